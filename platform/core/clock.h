@@ -1,0 +1,78 @@
+#pragma once
+// The one clock behind GetTickCount, Sleep and the windows' timers.
+//
+// Production uses a steady clock and precise toolkit timers. Tests install a ManualClock:
+// Sleep advances its time at once, and Advance runs every timer that falls due, in time
+// order, so a whole timed sequence runs in microseconds and always the same way.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/core/types.h"
+
+namespace platform {
+
+class Clock {
+public:
+    using TimerCallback = std::function<void()>;
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start.
+    virtual std::uint64_t Now() const = 0;
+    virtual void Sleep(std::uint32_t ms) = 0;
+    // A periodic timer; the callback runs on the thread's event loop (production) or from
+    // Advance (manual). Returns a non-zero handle.
+    virtual int StartTimer(std::uint32_t periodMs, TimerCallback callback) = 0;
+    virtual void StopTimer(int handle) = 0;
+};
+
+Clock& CurrentClock();
+
+// Installs a clock for its lifetime; the previous one returns afterwards.
+class ScopedClock {
+public:
+    explicit ScopedClock(Clock& clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* m_previous;
+};
+
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(std::uint64_t start = 1000) : m_now(start) {}
+    std::uint64_t Now() const override { return m_now; }
+    void Sleep(std::uint32_t ms) override;
+    int StartTimer(std::uint32_t periodMs, TimerCallback callback) override;
+    void StopTimer(int handle) override;
+
+    // Moves time forward by ms, running each timer as it falls due.
+    void Advance(std::uint64_t ms);
+    bool IsArmed(int handle) const { return m_timers.count(handle) != 0; }
+    std::size_t ArmedCount() const { return m_timers.size(); }
+    // Called at the start of every Sleep with its length, so that a test can act "during"
+    // a blocking pause (queue input that the pause must hold back).
+    void OnSleep(std::function<void(std::uint32_t)> hook) { m_onSleep = std::move(hook); }
+    std::uint64_t SleptTotal() const { return m_slept; }
+
+private:
+    struct Timer {
+        std::uint32_t period;
+        std::uint64_t due;
+        std::shared_ptr<TimerCallback> callback;
+    };
+    std::uint64_t m_now;
+    std::uint64_t m_slept = 0;
+    int m_nextHandle = 1;
+    std::map<int, Timer> m_timers;
+    std::function<void(std::uint32_t)> m_onSleep;
+};
+
+}  // namespace platform
+
+// Milliseconds since the clock's start, wrapping at 2^32.
+DWORD GetTickCount();
+// Blocks the thread for ms milliseconds; nothing is handled meanwhile.
+void Sleep(DWORD ms);

@@ -1,0 +1,47 @@
+#pragma once
+// The text-mode file open and the line reader.
+//
+// _wfopen_s with "rt,ccs=UTF-8" decides the encoding from the first bytes: EF BB BF is
+// UTF-8 and FF FE is UTF-16 little-endian (neither is part of the text); FE FF is refused;
+// anything else is UTF-8 with those bytes kept. Only regular files open: a directory, a
+// FIFO or a device is refused rather than read or waited on.
+//
+// ReadString gives one line at a time: a line ends at LF, a CR right before the LF goes
+// with it and every other CR stays; the character 0x1A ends the file, though the text in
+// front of it on its line is still a line; the last line needs no line end, and a final
+// line end leaves no empty line behind it; a line's text ends at its first U+0000.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/core/cstring.h"
+#include "platform/core/types.h"
+
+class TextStream;
+struct TextStreamDeleter {
+    void operator()(TextStream* stream) const noexcept;
+};
+using TextStreamPtr = std::unique_ptr<TextStream, TextStreamDeleter>;
+
+// 0 and an open stream on success; an errno value otherwise.
+int _wfopen_s(TextStreamPtr* stream, const CString& path, const CString& mode);
+
+class CStdioFile {
+public:
+    CStdioFile() = default;
+    explicit CStdioFile(TextStreamPtr stream) : m_stream(std::move(stream)) {}
+    // FALSE only when the file ends before any character of a line. A read failure throws
+    // CFileException.
+    BOOL ReadString(CString& line);
+    void Close() noexcept { m_stream.reset(); }
+    bool IsOpen() const noexcept { return m_stream != nullptr; }
+
+private:
+    TextStreamPtr m_stream;
+};
+
+namespace platform::faults {
+// Makes ReadString calls fail with CFileException: the k-th call from now on (k >= 1), or
+// with persistent every call from the k-th on. k = 0 switches injection off.
+void FailReadAt(long k, bool persistent = false);
+}  // namespace platform::faults

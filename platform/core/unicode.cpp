@@ -1,0 +1,162 @@
+#include "platform/core/unicode.h"
+
+#include <cstring>
+
+namespace platform {
+
+void Utf8Decoder::Emit(char32_t cp, std::u16string& out) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+    } else {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    }
+}
+
+void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16string& out) {
+    std::size_t i = 0;
+    while (i < count) {
+        const unsigned char b = bytes[i];
+        if (m_needed == 0) {
+            if (b < 0x80) {
+                // Copy a run of ASCII at once: most roster text is ASCII.
+                std::size_t j = i + 1;
+                while (j < count && bytes[j] < 0x80)
+                    ++j;
+                const std::size_t old = out.size();
+                out.resize(old + (j - i));
+                char16_t* dst = out.data() + old;
+                for (std::size_t k = i; k < j; ++k)
+                    *dst++ = bytes[k];
+                i = j;
+                continue;
+            }
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_needed = 1;
+                m_cp = b & 0x1F;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                if (b == 0xE0)
+                    m_lower = 0xA0;
+                if (b == 0xED)
+                    m_upper = 0x9F;
+                m_needed = 2;
+                m_cp = b & 0x0F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                if (b == 0xF0)
+                    m_lower = 0x90;
+                if (b == 0xF4)
+                    m_upper = 0x8F;
+                m_needed = 3;
+                m_cp = b & 0x07;
+            } else {
+                out.push_back(kReplacement);
+            }
+            ++i;
+            continue;
+        }
+        if (b < m_lower || b > m_upper) {
+            // The sequence so far is one maximal subpart; this byte starts afresh.
+            m_cp = 0;
+            m_needed = 0;
+            m_seen = 0;
+            m_lower = 0x80;
+            m_upper = 0xBF;
+            out.push_back(kReplacement);
+            continue;
+        }
+        m_lower = 0x80;
+        m_upper = 0xBF;
+        m_cp = (m_cp << 6) | (b & 0x3F);
+        ++i;
+        if (++m_seen == m_needed) {
+            Emit(m_cp, out);
+            m_cp = 0;
+            m_needed = 0;
+            m_seen = 0;
+        }
+    }
+}
+
+void Utf8Decoder::Finish(std::u16string& out) {
+    if (m_needed != 0)
+        out.push_back(kReplacement);
+    *this = Utf8Decoder();
+}
+
+void Utf16LeDecoder::Unit(char16_t unit, std::u16string& out) {
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (m_high != 0) {
+        if (low) {
+            out.push_back(m_high);
+            out.push_back(unit);
+            m_high = 0;
+            return;
+        }
+        out.push_back(kReplacement);
+        m_high = 0;
+    }
+    if (high)
+        m_high = unit;
+    else if (low)
+        out.push_back(kReplacement);
+    else
+        out.push_back(unit);
+}
+
+void Utf16LeDecoder::Decode(const unsigned char* bytes, std::size_t count, std::u16string& out) {
+    std::size_t i = 0;
+    if (m_haveByte && count > 0) {
+        Unit(static_cast<char16_t>(m_byte | (bytes[0] << 8)), out);
+        m_haveByte = false;
+        i = 1;
+    }
+    for (; i + 1 < count; i += 2)
+        Unit(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)), out);
+    if (i < count) {
+        m_haveByte = true;
+        m_byte = bytes[i];
+    }
+}
+
+void Utf16LeDecoder::Finish(std::u16string& out) {
+    if (m_high != 0)
+        out.push_back(kReplacement);
+    if (m_haveByte)
+        out.push_back(kReplacement);
+    *this = Utf16LeDecoder();
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = kReplacement;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace platform
