@@ -1,0 +1,132 @@
+#include "platform/ui/app.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QSessionManager>
+#include <QtWidgets/QApplication>
+
+#include <vector>
+
+#include "platform/core/strings.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/window_impl.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+bool g_quitPending = false;
+int g_quitCode = 0;
+int g_flushDepth = 0;
+std::vector<QEventLoop*> g_loops;
+bool g_shellManager = false;
+bool g_controlContainer = false;
+CString g_restartCommand;
+platform::HelpRequest g_lastHelp;
+}  // namespace
+
+namespace platform {
+bool InMessageFlush() { return g_flushDepth > 0; }
+void AddModalLoop(QEventLoop* loop) { g_loops.push_back(loop); }
+void RemoveModalLoop(QEventLoop* loop) { std::erase(g_loops, loop); }
+bool QuitPending() { return g_quitPending; }
+int QuitCode() { return g_quitCode; }
+CString RestartCommandLine() { return g_restartCommand; }
+bool ShellManagerExists() { return g_shellManager; }
+bool ControlContainerEnabled() { return g_controlContainer; }
+HelpRequest LastHelpRequest() { return g_lastHelp; }
+}  // namespace platform
+
+void FlushMessageQueue() {
+    ++g_flushDepth;
+    struct Leave {
+        ~Leave() { --g_flushDepth; }
+    } leave;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void PostQuitMessage(int exitCode) {
+    g_quitPending = true;
+    g_quitCode = exitCode;
+    // The innermost modal loop ends when it next runs; each loop that ends passes it on.
+    QTimer::singleShot(0, [] {
+        if (!g_loops.empty())
+            g_loops.back()->exit(0);
+    });
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(const char16_t* appName) {
+    if (appName != nullptr)
+        m_pszAppName = CString(appName);
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() {
+    if (!(m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RESTART))
+        return TRUE;
+    // A restarted instance gets its own arguments back, then the switch and a fresh id.
+    QStringList command = QCoreApplication::arguments();
+    if (command.isEmpty())
+        command << platform::ToQString(m_pszExeName);
+    command << QStringLiteral("/RestartByRestartManager:") +
+                   QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    g_restartCommand = platform::FromQString(command.join(QLatin1Char(' ')));
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::saveStateRequest, gui, [command](QSessionManager& m) {
+            m.setRestartCommand(command);
+            m.setRestartHint(QSessionManager::RestartIfRunning);
+        });
+    }
+    return TRUE;
+}
+
+int CWinApp::Run() {
+    QCoreApplication::exec();
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return g_quitCode; }
+
+void CWinApp::SetRegistryKey(const char16_t* key) {
+    m_pszRegistryKey = CString(key);
+    m_pszProfileName = m_pszAppName;
+}
+
+void CWinApp::OnHelp() {
+    // The context names the dialog that has the focus.
+    DWORD context = 0x20000;
+    QWidget* active = QApplication::activeWindow();
+    if (HWND hWnd = platform::WindowFromWidget(active); hWnd && hWnd->handler)
+        if (auto* dialog = dynamic_cast<CDialog*>(hWnd->handler))
+            context += dialog->GetTemplateId();
+    if (context == 0x20000)
+        if (auto* main = dynamic_cast<CDialog*>(m_pMainWnd))
+            context += main->GetTemplateId();
+    g_lastHelp = platform::HelpRequest{context, m_pszHelpFilePath};
+    // There is no help engine here: the request always fails.
+    AfxMessageBox(platform::LoadString(platform::IDS_FAILED_TO_LAUNCH_HELP));
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+    return init != nullptr && init->dwSize == sizeof(INITCOMMONCONTROLSEX);
+}
+
+void AfxEnableControlContainer(void*) { g_controlContainer = true; }
+
+CShellManager::CShellManager() { g_shellManager = true; }
+CShellManager::~CShellManager() { g_shellManager = false; }

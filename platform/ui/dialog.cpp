@@ -1,0 +1,474 @@
+#include "platform/ui/dialog.h"
+
+#include <QtCore/QEventLoop>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+
+#include "platform/core/crt.h"
+#include "platform/core/strings.h"
+#include "platform/ui/app.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gdi_impl.h"
+#include "platform/ui/host.h"
+#include "platform/ui/prompts.h"
+
+using platform::Dispatch;
+using platform::FromQString;
+using platform::ToQString;
+using platform::WidgetOf;
+
+namespace platform {
+namespace {
+std::map<UINT, const DialogTemplate*>& Templates() {
+    static std::map<UINT, const DialogTemplate*> templates;
+    return templates;
+}
+
+QFont TemplateFont(const DialogTemplate& t) {
+    const std::u16string_view face = t.fontFace ? t.fontFace : u"MS Shell Dlg";
+    QFont font;
+    if (face == u"MS Shell Dlg" || face == u"MS Shell Dlg 2")
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    else
+        font = QFont(ToQString(CString(face)));
+    font.setPointSize(t.pointSize > 0 ? t.pointSize : 8);
+    if (t.weight >= 700)
+        font.setBold(true);
+    font.setItalic(t.italic);
+    return font;
+}
+
+QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
+    return QRect(MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(cx, units.cx, 4),
+                 MulDiv(cy, units.cy, 8));
+}
+}  // namespace
+
+void RegisterDialogTemplate(UINT id, const DialogTemplate* dialogTemplate) {
+    Templates()[id] = dialogTemplate;
+}
+
+const DialogTemplate* FindDialogTemplate(UINT id) {
+    auto it = Templates().find(id);
+    return it == Templates().end() ? nullptr : it->second;
+}
+
+BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {
+    const QFontMetrics metrics(TemplateFont(dialogTemplate));
+    const int width =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
+}
+
+DialogHost::DialogHost(WindowData& window, QWidget* owner)
+    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), m_window(window) {
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setProperty("platform.window", QVariant::fromValue(static_cast<void*>(&window)));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool DialogHost::event(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange && isMinimized())
+        Dispatch(&m_window, WM_SIZE, 1 /* minimised */, 0);
+    return QWidget::event(e);
+}
+
+void DialogHost::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    m_window.painter = &painter;
+    struct Reset {
+        WindowData& w;
+        ~Reset() { w.painter = nullptr; }
+    } reset{m_window};
+    const auto dc = MakePainterDC(&painter);
+    if (!Dispatch(&m_window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0))
+        painter.fillRect(rect(), palette().window());
+    Dispatch(&m_window, WM_PAINT, 0, 0);
+}
+
+void DialogHost::keyPressEvent(QKeyEvent* e) {
+    // The flush hands keys straight to their controls, without the dialog's handling.
+    if (InMessageFlush()) {
+        e->ignore();
+        return;
+    }
+    const auto modifiers = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (modifiers == Qt::NoModifier) {
+            Dispatch(&m_window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers == Qt::NoModifier) {
+            const LRESULT def = Dispatch(&m_window, DM_GETDEFID, 0, 0);
+            const int id = HIWORD(def) == DC_HASDEFID ? static_cast<int>(LOWORD(def)) : IDOK;
+            for (const auto& child : m_window.children)
+                if (child->id == id && child->widget && child->widget->isEnabled() &&
+                    child->widget->isVisible())
+                    Dispatch(&m_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(child.get()));
+            return;
+        }
+        break;
+    case Qt::Key_F1:
+        if (modifiers == Qt::NoModifier) {
+            if (CWnd* main = AfxGetMainWnd())
+                main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+            return;
+        }
+        break;
+    case Qt::Key_Space:
+        if (modifiers == Qt::AltModifier && (m_window.style & WS_SYSMENU)) {
+            OpenWindowMenu(mapToGlobal(QPoint(0, 0)));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void DialogHost::closeEvent(QCloseEvent* e) {
+    // The close box and Alt+F4 go the way of the window menu's Close.
+    e->ignore();
+    Dispatch(&m_window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void DialogHost::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Dispatch(&m_window, WM_SIZE, 0,
+             static_cast<LPARAM>(MAKEWPARAM(static_cast<unsigned>(width()), static_cast<unsigned>(height()))));
+}
+
+void DialogHost::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    WINDOWPOS pos{x(), y(), width(), height(), 0};
+    Dispatch(&m_window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+}
+
+void DialogHost::contextMenuEvent(QContextMenuEvent* e) {
+    if ((m_window.style & WS_SYSMENU) && childAt(e->pos()) == nullptr)
+        OpenWindowMenu(e->globalPos());
+}
+
+void DialogHost::OpenWindowMenu(QPoint at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("platform.windowmenu"));
+    menu.addAction(QStringLiteral("&Move"))->setData(SC_MOVE);
+    menu.addAction(QStringLiteral("&Close"))->setData(SC_CLOSE);
+    if (m_window.systemMenu) {
+        for (const CMenu::Item& item : m_window.systemMenu->GetItems()) {
+            if (item.flags & MF_SEPARATOR)
+                menu.addSeparator();
+            else
+                menu.addAction(ToQString(item.text))->setData(static_cast<qulonglong>(item.id));
+        }
+    }
+    QPointer<DialogHost> self(this);
+    QAction* chosen = menu.exec(at);
+    if (chosen != nullptr && self)
+        Dispatch(&m_window, WM_SYSCOMMAND, static_cast<WPARAM>(chosen->data().toULongLong()), 0);
+}
+
+}  // namespace platform
+
+struct CDialog::ModalState {
+    std::unique_ptr<WindowData> window;
+    std::unique_ptr<platform::DialogHost> host;
+    QEventLoop loop;
+    int result = -1;
+    bool ended = false;
+};
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
+
+CDialog::~CDialog() {
+    if (m_modal) {
+        platform::ReleaseWindow(*m_modal->window);
+        m_modal.reset();
+    }
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::EndDialog(int result) {
+    if (!m_modal)
+        return;
+    m_modal->result = result;
+    m_modal->ended = true;
+    m_modal->loop.exit(0);
+}
+
+void CDialog::SetDefID(UINT id) {
+    const UINT previous = GetDefID() & 0xFFFF;
+    m_defId = id;
+    if (!m_modal)
+        return;
+    for (const auto& child : m_modal->window->children)
+        if (auto* button = qobject_cast<QPushButton*>(WidgetOf(child.get()))) {
+            if (child->id == static_cast<int>(id))
+                button->setDefault(true);
+            else if (child->id == static_cast<int>(previous))
+                button->setDefault(false);
+        }
+}
+
+DWORD CDialog::GetDefID() const {
+    if (m_defId != 0)
+        return static_cast<DWORD>(MAKEWPARAM(m_defId, DC_HASDEFID));
+    if (m_modal)
+        for (const auto& child : m_modal->window->children)
+            if (child->windowClass == u"BUTTON" && (child->style & 0x0F) == BS_DEFPUSHBUTTON)
+                return static_cast<DWORD>(MAKEWPARAM(static_cast<unsigned>(child->id), DC_HASDEFID));
+    return 0;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    ++m_lockNotify;
+    struct Unlock {
+        int& n;
+        ~Unlock() { --n; }
+    } unlock{m_lockNotify};
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case DM_GETDEFID:
+        return static_cast<LRESULT>(GetDefID());
+    case DM_SETDEFID:
+        SetDefID(static_cast<UINT>(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    case WM_COMMAND: {
+        // Commands no window takes go on to the application object.
+        LRESULT result = 0;
+        if (CWinApp* app = AfxGetApp(); app && app->DispatchToMap(message, wParam, lParam, result))
+            return result;
+        return 0;
+    }
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+INT_PTR CDialog::DoModal() {
+    const DialogTemplate* t = platform::FindDialogTemplate(m_nIDTemplate);
+    if (t == nullptr || m_modal)
+        return -1;
+    CWnd* ownerWnd = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+    if (ownerWnd == this || (ownerWnd && WidgetOf(ownerWnd->m_hWnd) == nullptr))
+        ownerWnd = nullptr;
+    QWidget* owner = ownerWnd ? WidgetOf(ownerWnd->m_hWnd) : nullptr;
+
+    m_modal = std::make_unique<ModalState>();
+    auto& window = m_modal->window;
+    window = std::make_unique<WindowData>();
+    window->windowClass = u"#dialog";
+    window->style = t->style;
+    window->exStyle = t->exStyle;
+    window->handler = this;
+    m_modal->host = std::make_unique<platform::DialogHost>(*window, owner);
+    platform::DialogHost& host = *m_modal->host;
+    window->widget = &host;
+    m_hWnd = window.get();
+
+    const QFont font = platform::TemplateFont(*t);
+    host.setFont(font);
+    const platform::BaseUnits units = platform::DialogBaseUnits(*t);
+    const QRect client = platform::ToPixels(units, t->x, t->y, t->cx, t->cy);
+    host.setWindowTitle(t->caption ? ToQString(CString(t->caption)) : QString());
+    host.setFixedSize(client.size());
+    host.move(client.topLeft());
+
+    QWidget* previousTabStop = nullptr;
+    WindowData* previous = nullptr;
+    for (const DialogControlTemplate& c : t->controls) {
+        auto control = std::make_unique<WindowData>();
+        control->windowClass = c.windowClass;
+        control->id = c.id;
+        control->style = c.style;
+        control->exStyle = c.exStyle;
+        control->parent = window.get();
+        if (control->windowClass == u"msctls_updown32" && (c.style & UDS_AUTOBUDDY))
+            control->buddy = previous;
+        QWidget* widget = platform::CreateControl(*control, c.text ? ToQString(CString(c.text)) : QString(),
+                                                  platform::ToPixels(units, c.x, c.y, c.cx, c.cy),
+                                                  &host, c.iconId);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            WindowData* data = control.get();
+            QObject::connect(button, &QPushButton::clicked, button, [this, data] {
+                if (!NotificationsLocked())
+                    Dispatch(m_hWnd, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(data->id), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(data));
+            });
+        }
+        if (c.style & WS_TABSTOP) {
+            if (previousTabStop)
+                QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+        if (auto* arrows = dynamic_cast<platform::SpinArrows*>(widget))
+            arrows->AlignToBuddy();
+        previous = control.get();
+        window->children.push_back(std::move(control));
+    }
+
+    BOOL initialised = FALSE;
+    bool initFailed = false;
+    try {
+        initialised = static_cast<BOOL>(WindowProc(WM_INITDIALOG, 0, 0));
+    } catch (const CException& e) {
+        platform::ReportException(e);
+        initFailed = true;
+    } catch (const std::bad_alloc&) {
+        platform::ReportException(CMemoryException());
+        initFailed = true;
+    }
+
+    INT_PTR result = -1;
+    if (!platform::QuitPending()) {
+        if (initialised && !initFailed) {
+            for (const auto& child : window->children)
+                if ((child->style & WS_TABSTOP) && child->widget && child->widget->isEnabled()) {
+                    child->widget->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+        }
+        if (!initFailed) {
+            // Centre over the owner, or in the primary screen's work area.
+            QRect area;
+            if (owner != nullptr)
+                area = owner->frameGeometry();
+            else if (const QScreen* screen = QGuiApplication::primaryScreen())
+                area = screen->availableGeometry();
+            host.move(area.x() + (area.width() - host.width()) / 2,
+                      area.y() + (area.height() - host.height()) / 2);
+        }
+        const bool ownerWasEnabled = owner && owner->isEnabled();
+        if (owner)
+            owner->setEnabled(false);
+        m_running = true;
+        host.show();
+        host.activateWindow();
+        platform::AddModalLoop(&m_modal->loop);
+        m_modal->loop.exec();
+        platform::RemoveModalLoop(&m_modal->loop);
+        m_running = false;
+        if (owner && ownerWasEnabled)
+            owner->setEnabled(true);
+        result = m_modal->ended ? m_modal->result : -1;
+    }
+    if (platform::QuitPending())
+        PostQuitMessage(platform::QuitCode());
+    host.hide();
+    platform::ReleaseWindow(*window);
+    m_hWnd = nullptr;
+    if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this)
+        AfxGetApp()->m_pMainWnd = nullptr;
+    m_modal.reset();
+    return result;
+}
+
+void CDataExchange::Fail() {
+    if (CWnd* control = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
+        control->SetFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(WidgetOf(control->m_hWnd)))
+            edit->selectAll();
+    }
+    throw CUserException();
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+    if (control.m_hWnd != nullptr)
+        return;
+    CWnd* item = dx->m_pDlgWnd->GetDlgItem(id);
+    if (item == nullptr)
+        throw CInvalidArgException();
+    control.Attach(item->m_hWnd);
+}
+
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
+    CWnd* item = dx->m_pDlgWnd->GetDlgItem(id);
+    if (item == nullptr)
+        return;
+    if (dx->m_bSaveAndValidate)
+        value = item->GetWindowText();
+    else
+        item->SetWindowText(value);
+}
+
+void DDX_Text(CDataExchange* dx, int id, UINT& value) {
+    dx->PrepareEditCtrl(id);
+    CWnd* item = dx->m_pDlgWnd->GetDlgItem(id);
+    if (item == nullptr)
+        return;
+    if (!dx->m_bSaveAndValidate) {
+        item->SetWindowText(crt::FormatUnsigned(value));
+        return;
+    }
+    std::uint32_t parsed = 0;
+    if (!crt::ScanUnsigned(item->GetWindowText().View(), parsed)) {
+        AfxMessageBox(platform::LoadString(platform::IDS_PARSE_UINT), MB_ICONEXCLAMATION);
+        dx->Fail();
+    }
+    value = parsed;
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue) {
+    if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue))
+        return;
+    AfxMessageBox(FormatMessageText(platform::LoadString(platform::IDS_PARSE_INT_RANGE),
+                                    crt::FormatUnsigned(minValue).View(),
+                                    crt::FormatUnsigned(maxValue).View()),
+                  MB_ICONEXCLAMATION);
+    dx->Fail();
+}

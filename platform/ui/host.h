@@ -1,0 +1,50 @@
+#pragma once
+// The toolkit widgets behind the layer's windows. Private to the layer.
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QWidget>
+
+#include "platform/ui/window_impl.h"
+
+namespace platform {
+
+// A dialog's top-level window: turns toolkit events into messages, in one place.
+class DialogHost : public QWidget {
+public:
+    DialogHost(WindowData& window, QWidget* owner);
+    WindowData& Window() const { return m_window; }
+    // Opens the window menu at a global position.
+    void OpenWindowMenu(QPoint at);
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    WindowData& m_window;
+};
+
+// The arrows of an up-down control.
+class SpinArrows : public QWidget {
+public:
+    SpinArrows(WindowData& window, QWidget* parent);
+    // Puts the arrows against the buddy's right edge and narrows the buddy by their width.
+    void AlignToBuddy();
+    void Step(int delta);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    WindowData& m_window;
+};
+
+// Creates a control's widget from its template entry (rect in pixels).
+QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWidget* parent,
+                       UINT iconId);
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+#include "platform/ui/prompts.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+
+#include "platform/core/strings.h"
+#include "platform/ui/app.h"
+#include "platform/ui/window_impl.h"
+
+using platform::FromQString;
+using platform::ToQString;
+
+namespace {
+
+// Disables a window for the length of a modal prompt, as its owner.
+class OwnerDisabled {
+public:
+    explicit OwnerDisabled(HWND owner) : m_widget(platform::WidgetOf(owner)) {
+        if (m_widget && m_widget->isEnabled()) {
+            m_widget->setEnabled(false);
+            m_restore = true;
+        }
+    }
+    ~OwnerDisabled() {
+        if (m_widget && m_restore)
+            m_widget->setEnabled(true);
+    }
+    OwnerDisabled(const OwnerDisabled&) = delete;
+    OwnerDisabled& operator=(const OwnerDisabled&) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_restore = false;
+};
+
+QWidget* VisibleOwner(HWND owner) {
+    QWidget* widget = platform::WidgetOf(owner);
+    return widget && widget->isVisible() ? widget : nullptr;
+}
+
+class ToolkitPrompts : public Prompts {
+public:
+    int MessageBox(const MessageBoxRequest& request) override {
+        QMessageBox box(VisibleOwner(request.owner));
+        box.setWindowTitle(ToQString(request.caption));
+        box.setTextFormat(Qt::PlainText);
+        box.setText(ToQString(request.text));
+        switch (request.type & MB_ICONMASK) {
+        case MB_ICONSTOP:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        OwnerDisabled disabled(request.owner);
+        box.exec();
+        return IDOK;
+    }
+
+    bool ChooseFile(const FileDialogRequest& request, CString& path) override {
+        QFileDialog dialog(VisibleOwner(request.owner));
+        // The toolkit's own dialog, the same everywhere; no desktop dialog service.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        // A typed name of a missing file is returned like any other.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+        dialog.setNameFilters(NameFilters(ToQString(request.filter)));
+        if (!request.fileName.IsEmpty())
+            dialog.selectFile(ToQString(request.fileName));
+        OwnerDisabled disabled(request.owner);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = FromQString(QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
+        return true;
+    }
+
+private:
+    // "description|patterns|...||" into the toolkit's "description (patterns)" entries.
+    static QStringList NameFilters(const QString& filter) {
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        QStringList filters;
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            if (parts[i].isEmpty())
+                break;
+            QString patterns = parts[i + 1];
+            patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+            filters << (parts[i] == patterns ? patterns : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        }
+        return filters;
+    }
+};
+
+Prompts* g_prompts = nullptr;
+
+Prompts& Toolkit() {
+    static ToolkitPrompts prompts;
+    return prompts;
+}
+}  // namespace
+
+namespace platform {
+Prompts& CurrentPrompts() { return g_prompts ? *g_prompts : Toolkit(); }
+ScopedPrompts::ScopedPrompts(Prompts& prompts) : m_previous(g_prompts) { g_prompts = &prompts; }
+ScopedPrompts::~ScopedPrompts() { g_prompts = m_previous; }
+}  // namespace platform
+
+int AfxMessageBox(const CString& text, UINT type, UINT) {
+    if ((type & MB_ICONMASK) == 0 && (type & 0x0F) <= 1)
+        type |= MB_ICONEXCLAMATION;
+    CWinApp* app = AfxGetApp();
+    CWnd* main = AfxGetMainWnd();
+    MessageBoxRequest request{app ? app->m_pszAppName : CString(), text, type,
+                              main ? main->m_hWnd : nullptr};
+    return platform::CurrentPrompts().MessageBox(request);
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
+    return AfxMessageBox(platform::LoadString(stringId), type, helpId);
+}
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const CString& defaultExtension,
+                         const CString& fileName, DWORD flags, const CString& filter, CWnd* parent)
+    : m_request{openFileDialog != FALSE, defaultExtension, fileName, filter, flags, nullptr},
+      m_parent(parent) {}
+
+INT_PTR CFileDialog::DoModal() {
+    CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
+    m_request.owner = owner ? owner->m_hWnd : nullptr;
+    CString path;
+    if (!platform::CurrentPrompts().ChooseFile(m_request, path))
+        return IDCANCEL;
+    m_path = path;
+    return IDOK;
+}

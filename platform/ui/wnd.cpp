@@ -1,0 +1,459 @@
+#include "platform/ui/wnd.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <algorithm>
+#include <new>
+
+#include "platform/core/clock.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/app.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/gdi_impl.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/window_impl.h"
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const long long product = static_cast<long long>(a) * b;
+    const long long half = (c < 0 ? -c : c) / 2;
+    const long long rounded = ((product < 0) != (c < 0)) ? (product - half) / c : (product + half) / c;
+    return static_cast<int>(rounded);
+}
+
+const MessageMap* CCmdTarget::GetThisMessageMap() {
+    static const MessageMapEntry entries[] = {{0, 0, 0, nullptr}};
+    static const MessageMap map{nullptr, entries};
+    return &map;
+}
+
+bool CCmdTarget::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    for (const MessageMap* map = GetMessageMap(); map != nullptr;
+         map = map->base ? map->base() : nullptr) {
+        for (const MessageMapEntry* e = map->entries; e->message != 0; ++e) {
+            if (e->message != message)
+                continue;
+            if (message == WM_COMMAND && (e->id != LOWORD(wParam) || e->code != HIWORD(wParam)))
+                continue;
+            result = e->call(*this, wParam, lParam);
+            return true;
+        }
+    }
+    return false;
+}
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+namespace platform {
+
+QString ToQString(const CString& text) {
+    return QString::fromUtf16(text.GetString(), text.GetLength());
+}
+
+CString FromQString(const QString& text) {
+    return CString(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                       static_cast<std::size_t>(text.size())));
+}
+
+HWND WindowFromWidget(const QWidget* widget) {
+    if (widget == nullptr)
+        return nullptr;
+    return static_cast<HWND>(widget->property("platform.window").value<void*>());
+}
+
+QWidget* WidgetOf(HWND hWnd) { return hWnd ? hWnd->widget.data() : nullptr; }
+
+void ReportException(const CException& e) {
+    switch (e.GetReport()) {
+    case CException::Report::Silent:
+        return;
+    case CException::Report::Exclamation:
+        AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+        return;
+    case CException::Report::Stop:
+        AfxMessageBox(e.GetErrorMessage(), MB_ICONSTOP);
+        return;
+    }
+}
+
+// What a window does with a message that no map entry takes.
+LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* widget = WidgetOf(hWnd);
+    if (widget == nullptr)
+        return 0;
+    switch (message) {
+    case WM_SETTEXT: {
+        const CString& text = *reinterpret_cast<const CString*>(lParam);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->setText(ToQString(text));
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setText(ToQString(text));
+        else if (auto* button = qobject_cast<QPushButton*>(widget))
+            button->setText(ToQString(text));
+        else
+            widget->setWindowTitle(ToQString(text));
+        return TRUE;
+    }
+    case WM_SETFONT: {
+        auto* font = reinterpret_cast<CFont*>(wParam);
+        hWnd->font = font;
+        if (font != nullptr && font->GetData() != nullptr)
+            widget->setFont(font->GetData()->font);
+        if (lParam)
+            widget->update();
+        return 0;
+    }
+    case WM_SETICON: {
+        HICON previous = wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall;
+        HICON icon = reinterpret_cast<HICON>(lParam);
+        (wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall) = icon;
+        if (widget->isWindow())
+            widget->setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const DWORD previous = hWnd->listExStyle;
+        const DWORD mask = static_cast<DWORD>(wParam);
+        const DWORD value = static_cast<DWORD>(lParam);
+        hWnd->listExStyle = mask == 0 ? value : (previous & ~mask) | (value & mask);
+        if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
+            list->header()->setSectionsMovable(hWnd->listExStyle & LVS_EX_HEADERDRAGDROP);
+            list->setSelectionBehavior((hWnd->listExStyle & LVS_EX_FULLROWSELECT)
+                                           ? QAbstractItemView::SelectRows
+                                           : QAbstractItemView::SelectItems);
+            list->setAllColumnsShowFocus(hWnd->listExStyle & LVS_EX_FULLROWSELECT);
+        }
+        return previous;
+    }
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            return Dispatch(hWnd, WM_CLOSE, 0, 0);
+        case SC_MOVE:
+            if (QWindow* window = widget->windowHandle())
+                window->startSystemMove();
+            return 0;
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}
+
+LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hWnd == nullptr)
+        return 0;
+    try {
+        if (hWnd->handler != nullptr)
+            return hWnd->handler->WindowProc(message, wParam, lParam);
+        return ControlDefault(hWnd, message, wParam, lParam);
+    } catch (const CException& e) {
+        ReportException(e);
+    } catch (const std::bad_alloc&) {
+        ReportException(CMemoryException());
+    }
+    return 0;
+}
+
+void ReleaseWindow(WindowData& window) {
+    for (auto& child : window.children)
+        ReleaseWindow(*child);
+    for (const auto& [id, handle] : window.timers)
+        CurrentClock().StopTimer(handle);
+    window.timers.clear();
+    for (CWnd* wrapper : window.attached)
+        wrapper->m_hWnd = nullptr;
+    window.attached.clear();
+    if (window.generic)
+        window.generic->m_hWnd = nullptr;
+}
+
+}  // namespace platform
+
+using platform::Dispatch;
+using platform::FromQString;
+using platform::ToQString;
+using platform::WidgetOf;
+
+CWnd::~CWnd() { Detach(); }
+
+void CWnd::Attach(HWND hWnd) {
+    Detach();
+    m_hWnd = hWnd;
+    if (hWnd != nullptr && hWnd->generic.get() != this)
+        hWnd->attached.push_back(this);
+}
+
+void CWnd::Detach() {
+    if (m_hWnd != nullptr) {
+        auto& list = m_hWnd->attached;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (m_hWnd->handler == this)
+            m_hWnd->handler = nullptr;
+    }
+    m_hWnd = nullptr;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return Dispatch(m_hWnd, message, wParam, lParam);
+}
+
+namespace {
+class PostedMessage : public QEvent {
+public:
+    static QEvent::Type Kind() {
+        static const int kind = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(kind);
+    }
+    PostedMessage(QWidget* target, UINT message, WPARAM wParam, LPARAM lParam)
+        : QEvent(Kind()), target(target), message(message), wParam(wParam), lParam(lParam) {}
+    QPointer<QWidget> target;  // a window destroyed meanwhile gets nothing
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Delivers posted messages; lives on the thread, apart from any window.
+class PostOffice : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != PostedMessage::Kind())
+            return QObject::event(e);
+        auto* posted = static_cast<PostedMessage*>(e);
+        if (HWND target = platform::WindowFromWidget(posted->target))
+            Dispatch(target, posted->message, posted->wParam, posted->lParam);
+        return true;
+    }
+};
+
+PostOffice& Office() {
+    static PostOffice* office = new PostOffice;  // lives until the process ends
+    return *office;
+}
+}  // namespace
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* widget = WidgetOf(m_hWnd);
+    if (widget == nullptr)
+        return FALSE;
+    QCoreApplication::postEvent(&Office(), new PostedMessage(widget, message, wParam, lParam));
+    return TRUE;
+}
+
+void CWnd::SetWindowText(const CString& text) {
+    if (m_hWnd == nullptr)
+        return;
+    if (QWidget* widget = WidgetOf(m_hWnd); widget && widget->isWindow()) {
+        widget->setWindowTitle(ToQString(text));
+        return;
+    }
+    Dispatch(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text));
+}
+
+CString CWnd::GetWindowText() const {
+    QWidget* widget = WidgetOf(m_hWnd);
+    if (widget == nullptr)
+        return {};
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return FromQString(edit->text());
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return FromQString(label->text());
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        return FromQString(button->text());
+    return FromQString(widget->windowTitle());
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+    QWidget* widget = WidgetOf(m_hWnd);
+    if (widget == nullptr)
+        return FALSE;
+    const BOOL wasDisabled = !widget->isEnabled();
+    widget->setEnabled(enable != FALSE);
+    if (enable)
+        m_hWnd->style &= ~WS_DISABLED;
+    else
+        m_hWnd->style |= WS_DISABLED;
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    QWidget* widget = WidgetOf(m_hWnd);
+    return widget != nullptr && widget->isEnabled();
+}
+
+BOOL CWnd::IsWindowVisible() const {
+    QWidget* widget = WidgetOf(m_hWnd);
+    return widget != nullptr && widget->isVisible();
+}
+
+void CWnd::SetFocus() {
+    if (QWidget* widget = WidgetOf(m_hWnd))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool CWnd::HasFocus() const {
+    QWidget* widget = WidgetOf(m_hWnd);
+    return widget != nullptr && widget->window()->focusWidget() == widget;
+}
+
+int CWnd::GetDlgCtrlID() const { return m_hWnd ? m_hWnd->id : 0; }
+
+CWnd* CWnd::GetDlgItem(int id) const {
+    if (m_hWnd == nullptr)
+        return nullptr;
+    for (auto& child : m_hWnd->children) {
+        if (child->id != id)
+            continue;
+        if (!child->generic) {
+            child->generic = std::make_unique<CWnd>();
+            child->generic->m_hWnd = child.get();
+        }
+        return child->generic.get();
+    }
+    return nullptr;
+}
+
+DWORD CWnd::GetStyle() const { return m_hWnd ? m_hWnd->style : 0; }
+DWORD CWnd::GetExStyle() const { return m_hWnd ? m_hWnd->exStyle : 0; }
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+    if (m_hWnd == nullptr)
+        return FALSE;
+    const DWORD style = (m_hWnd->style & ~remove) | add;
+    if (style == m_hWnd->style)
+        return FALSE;
+    m_hWnd->style = style;
+    if (auto* edit = qobject_cast<QLineEdit*>(WidgetOf(m_hWnd))) {
+        edit->setAlignment((style & ES_CENTER) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        edit->setReadOnly((style & ES_READONLY) != 0);
+    }
+    return TRUE;
+}
+
+void CWnd::SetFont(CFont* font, BOOL redraw) {
+    Dispatch(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+
+CFont* CWnd::GetFont() const { return m_hWnd ? m_hWnd->font : nullptr; }
+
+HICON CWnd::SetIcon(HICON icon, BOOL big) {
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CWnd::GetIcon(BOOL big) const {
+    if (m_hWnd == nullptr)
+        return nullptr;
+    return big ? m_hWnd->iconBig : m_hWnd->iconSmall;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
+    if (m_hWnd == nullptr)
+        return 0;
+    auto& timers = m_hWnd->timers;
+    if (auto it = timers.find(id); it != timers.end())
+        platform::CurrentClock().StopTimer(it->second);
+    HWND hWnd = m_hWnd;
+    timers[id] = platform::CurrentClock().StartTimer(
+        elapseMs, [hWnd, id] { Dispatch(hWnd, WM_TIMER, static_cast<WPARAM>(id), 0); });
+    return id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id) {
+    if (m_hWnd == nullptr)
+        return FALSE;
+    auto it = m_hWnd->timers.find(id);
+    if (it == m_hWnd->timers.end())
+        return FALSE;
+    platform::CurrentClock().StopTimer(it->second);
+    m_hWnd->timers.erase(it);
+    return TRUE;
+}
+
+void CWnd::GetClientRect(LPRECT rect) const {
+    *rect = RECT{};
+    if (QWidget* widget = WidgetOf(m_hWnd))
+        *rect = RECT{0, 0, widget->width(), widget->height()};
+}
+
+void CWnd::GetWindowRect(LPRECT rect) const {
+    *rect = RECT{};
+    if (QWidget* widget = WidgetOf(m_hWnd)) {
+        const QRect r = widget->isWindow() ? widget->frameGeometry()
+                                           : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+}
+
+BOOL CWnd::IsIconic() const {
+    QWidget* widget = WidgetOf(m_hWnd);
+    return widget != nullptr && widget->isWindow() && widget->isMinimized();
+}
+
+void CWnd::ShowWindow(bool show) {
+    if (QWidget* widget = WidgetOf(m_hWnd))
+        widget->setVisible(show);
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL) {
+    if (m_hWnd == nullptr || !(m_hWnd->style & WS_SYSMENU))
+        return nullptr;
+    if (!m_hWnd->systemMenu)
+        m_hWnd->systemMenu = std::make_unique<CMenu>();
+    return m_hWnd->systemMenu.get();
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    m_current.push_back({message, wParam, lParam});
+    struct Pop {
+        std::vector<Current>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{m_current};
+    LRESULT result = 0;
+    if (DispatchToMap(message, wParam, lParam, result))
+        return result;
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return platform::ControlDefault(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+    if (m_current.empty())
+        return 0;
+    const Current c = m_current.back();
+    return DefWindowProc(c.message, c.wParam, c.lParam);
+}
+
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+
+CWnd* GetFocusWnd() {
+    HWND hWnd = platform::WindowFromWidget(QApplication::focusWidget());
+    if (hWnd == nullptr)
+        return nullptr;
+    if (!hWnd->attached.empty())
+        return hWnd->attached.front();
+    if (!hWnd->generic) {
+        hWnd->generic = std::make_unique<CWnd>();
+        hWnd->generic->m_hWnd = hWnd;
+    }
+    return hWnd->generic.get();
+}
