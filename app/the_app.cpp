@@ -1,0 +1,4 @@
+#include "app/lumivo_app.h"
+
+// The one application object.
+CLumivoApp theApp;

@@ -1,0 +1,53 @@
+#include "draw/draw.h"
+
+#include <cstdint>
+
+#include "platform/core/crt.h"
+
+namespace draw {
+namespace {
+const CString& FieldOrEmpty(const CStringArray& record, INT_PTR index) {
+    static const CString empty;
+    return index < record.GetSize() ? record[index] : empty;
+}
+}  // namespace
+
+INT_PTR FairIndex(INT_PTR size) {
+    if (size <= 1)
+        return 0;
+    const auto range = static_cast<std::uint64_t>(size);
+    int chunks = 1;
+    while ((std::uint64_t{1} << (15 * chunks)) < range)
+        ++chunks;
+    const std::uint64_t span = std::uint64_t{1} << (15 * chunks);
+    const std::uint64_t limit = span - span % range;
+    for (;;) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < chunks; ++i)
+            value = (value << 15) | static_cast<std::uint64_t>(crt::rand());
+        if (value < limit)
+            return static_cast<INT_PTR>(value % range);
+    }
+}
+
+bool IsVip(const CString& field) { return field == u"VIP"; }
+
+CString ReadoutText(const CStringArray& record) {
+    const CString& second = FieldOrEmpty(record, 1);
+    return FieldOrEmpty(record, 0) + u" " + (second.IsEmpty() ? FieldOrEmpty(record, 2) : second).View();
+}
+
+WinnerCells WinnerRow(const CStringArray& record) {
+    WinnerCells cells;
+    const INT_PTR n = record.GetSize();
+    cells[0] = FieldOrEmpty(record, 0);
+    for (INT_PTR c = 1; c <= 4; ++c) {
+        const INT_PTR test = c;
+        const INT_PTR source = c == 4 ? 5 : c;
+        if (test < n && !IsVip(record[test]) && source < n)
+            cells[static_cast<std::size_t>(c)] = record[source];
+    }
+    return cells;
+}
+
+}  // namespace draw

@@ -1,0 +1,28 @@
+#pragma once
+// The window-free rules of a draw: the fair index, and what a record looks like in the
+// readout and in the winners list.
+#include <array>
+
+#include "platform/core/carray.h"
+
+namespace draw {
+
+// A pool index from the run-time generator in which every index 0 .. size - 1 has the
+// same chance, whatever the size (size > 0): enough 15-bit outputs are joined for the
+// size, and draws from the uneven top of their range are thrown back.
+INT_PTR FairIndex(INT_PTR size);
+
+// A field reads "VIP" only when its whole text is exactly these three capitals.
+bool IsVip(const CString& field);
+
+// Field 0, a space, then field 1, or field 2 when field 1 is empty. A missing field reads
+// as empty text.
+CString ReadoutText(const CStringArray& record);
+
+// The five cells of a winner's row (No, Name, Chn Name, Tel, Club): fields 0 to 3, then
+// field 5 under Club. A cell stays empty when its field is missing or "VIP"; Club stays
+// empty when field 4 is "VIP". Field 0 always shows.
+using WinnerCells = std::array<CString, 5>;
+WinnerCells WinnerRow(const CStringArray& record);
+
+}  // namespace draw

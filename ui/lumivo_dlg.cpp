@@ -1,0 +1,115 @@
+#include "ui/lumivo_dlg.h"
+
+#include "platform/core/strings.h"
+#include "platform/ui/app.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/prompts.h"
+#include "ui/resource.h"
+
+CLumivoDlg::CLumivoDlg(CWnd* parent) : CDialogEx(IDD_MAIN, parent), m_hIcon(nullptr) {
+    ui::RegisterResources();
+    m_hIcon = LoadIcon(IDR_MAINFRAME);
+}
+
+CLumivoDlg::~CLumivoDlg() = default;
+
+BEGIN_MESSAGE_MAP(CLumivoDlg, CDialogEx)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_WM_WINDOWPOSCHANGING()
+ON_WM_TIMER()
+ON_WM_SIZE()
+ON_BN_CLICKED(IDOK, &CLumivoDlg::OnBnClickedStart)
+ON_WM_ERASEBKGND()
+ON_BN_CLICKED(IDC_STOP, &CLumivoDlg::OnBnClickedStop)
+END_MESSAGE_MAP()
+
+void CLumivoDlg::DoDataExchange(CDataExchange* dx) {
+    CDialogEx::DoDataExchange(dx);
+    DDX_Control(dx, IDC_READOUT, m_editReadout);
+    DDX_Text(dx, IDC_READOUT, m_strReadout);
+    DDX_Control(dx, IDC_WINNERS, m_listWinners);
+    DDX_Control(dx, IDC_COUNT, m_editCount);
+    DDX_Text(dx, IDC_COUNT, m_nCount);
+    DDV_MinMaxUInt(dx, m_nCount, 1, 10);
+    DDX_Control(dx, IDC_COUNT_SPIN, m_spinCount);
+    DDX_Control(dx, IDOK, m_btnStart);
+}
+
+BOOL CLumivoDlg::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+
+    if (CMenu* systemMenu = GetSystemMenu(FALSE)) {
+        const CString about = platform::LoadString(IDS_ABOUTBOX);
+        if (!about.IsEmpty()) {
+            systemMenu->AppendMenu(MF_SEPARATOR);
+            systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    m_spinCount.SetBuddy(&m_editCount);
+    m_spinCount.SetRange(1, 10);
+
+    m_fontReadout.CreatePointFont(600, platform::LoadString(IDS_READOUT_FACE));
+    m_editReadout.SetFont(&m_fontReadout, TRUE);
+    m_editReadout.ModifyStyle(0, ES_CENTER | ES_READONLY);
+
+    InitWinnerColumns();
+    LoadRoster();
+    m_bmpBackground.LoadBitmap(IDB_BACKGROUND);
+    return TRUE;
+}
+
+void CLumivoDlg::InitWinnerColumns() {
+    struct Column {
+        UINT heading;
+        int width;
+    };
+    static constexpr Column kColumns[] = {{IDS_COLUMN_NO, 150},
+                                          {IDS_COLUMN_NAME, 150},
+                                          {IDS_COLUMN_CHN_NAME, 150},
+                                          {IDS_COLUMN_TEL, 100},
+                                          {IDS_COLUMN_CLUB, 150}};
+    int column = 0;
+    for (const Column& c : kColumns) {
+        m_listWinners.InsertColumn(column, platform::LoadString(c.heading), LVCFMT_LEFT, c.width, 0);
+        ++column;
+    }
+    m_listWinners.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                              LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+}
+
+void CLumivoDlg::LoadRoster() {
+    CFileDialog dialog(TRUE, platform::LoadString(IDS_ROSTER_EXTENSION), CString(), 0,
+                       platform::LoadString(IDS_ROSTER_FILTER));
+    if (dialog.DoModal() != IDOK) {
+        PostQuitMessage(0);
+        return;
+    }
+    const CString path = dialog.GetPathName();
+    TextStreamPtr stream;
+    if (_wfopen_s(&stream, path, u"rt,ccs=UTF-8") != 0) {
+        AfxMessageBox(platform::LoadString(IDS_FAILED_TO_OPEN) + path.View(), MB_OK);
+        PostQuitMessage(0);
+        return;
+    }
+    CStdioFile file(std::move(stream));
+    bool complete = true;
+    try {
+        roster::ReadRoster(file, m_roster);
+    } catch (const CFileException&) {
+        complete = false;
+    } catch (const CMemoryException&) {
+        complete = false;
+    }
+    file.Close();
+    if (!complete) {
+        // A draw on part of the roster would leave some participants no chance at all.
+        m_roster.SetSize(0, roster::kGrowthStep);
+        AfxMessageBox(FormatMessageText(platform::LoadString(IDS_READ_INCOMPLETE), path.View()), MB_OK);
+        PostQuitMessage(0);
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// CLumivoDlg: the main window, the glue between the platform's dialog and the rules.
+//
+// It owns the participant pool and the draw's state. The rules themselves live in roster/
+// (reading the file, cutting fields) and draw/ (the fair index, readout texts, winner
+// cells); this class only moves their results onto the screen and reacts to the buttons,
+// the timer and the window's messages.
+#include <cstdint>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/gdi.h"
+#include "roster/roster.h"
+
+class CLumivoDlg : public CDialogEx {
+public:
+    static constexpr UINT_PTR DRAW_TIMER = 1;
+    static constexpr UINT kTickMs = 100;
+    static constexpr DWORD kHoldMs = 2000;
+
+    explicit CLumivoDlg(CWnd* parent = nullptr);
+    ~CLumivoDlg() override;
+
+    // For tests and the window-free rules: what the dialog holds.
+    const roster::Pool& Pool() const { return m_roster; }
+    bool IsDrawing() const { return m_bDrawing; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnWindowPosChanging(WINDOWPOS* pos);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnSize(UINT type, int cx, int cy);
+    void OnBnClickedStart();
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnBnClickedStop();
+
+    DECLARE_MESSAGE_MAP()
+
+public:
+    void LoadRoster();
+    void InitWinnerColumns();
+    CString GetDrawText(std::int32_t index) const;
+    void AddWinnerRow(std::int32_t index);
+
+private:
+    void FinalisePick();
+    void EndDraw();
+
+    HICON m_hIcon;
+    CFont m_fontReadout;
+    roster::Pool m_roster;
+    std::uint32_t m_nPick = 0;
+    std::int32_t m_nStopIndex = -1;
+    std::int32_t m_nCurrent = -1;
+    CBitmap m_bmpBackground;
+    CEdit m_editReadout;
+    CString m_strReadout;
+    CListCtrl m_listWinners;
+    CEdit m_editCount;
+    UINT m_nCount = 1;
+    CSpinButtonCtrl m_spinCount;
+    CButton m_btnStart;
+
+    // Between a start and the end of its draw.
+    bool m_bDrawing = false;
+    // A record is on show (or drawn by the start) that a stop can fix.
+    bool m_bCanStop = false;
+    // A tick is finalising a pick; a tick nested in its flush does nothing.
+    bool m_bFinalising = false;
+};

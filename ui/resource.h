@@ -1,0 +1,42 @@
+#pragma once
+// Resource numbers of the program.
+
+// Dialog templates.
+inline constexpr unsigned IDD_ABOUTBOX = 100;
+inline constexpr unsigned IDD_MAIN = 102;
+
+// Strings.
+inline constexpr unsigned IDS_ABOUTBOX = 101;
+inline constexpr unsigned IDS_FAILED_TO_OPEN = 200;
+inline constexpr unsigned IDS_READ_INCOMPLETE = 201;
+inline constexpr unsigned IDS_POOL_EMPTY = 202;
+inline constexpr unsigned IDS_POOL_RAN_OUT = 203;
+inline constexpr unsigned IDS_ROSTER_FILTER = 204;
+inline constexpr unsigned IDS_ROSTER_EXTENSION = 205;
+inline constexpr unsigned IDS_ABOUT_VERSION = 206;
+inline constexpr unsigned IDS_ABOUT_NOTICE = 207;
+inline constexpr unsigned IDS_COLUMN_NO = 210;
+inline constexpr unsigned IDS_COLUMN_NAME = 211;
+inline constexpr unsigned IDS_COLUMN_CHN_NAME = 212;
+inline constexpr unsigned IDS_COLUMN_TEL = 213;
+inline constexpr unsigned IDS_COLUMN_CLUB = 214;
+inline constexpr unsigned IDS_READOUT_FACE = 215;
+
+// Icon and bitmap.
+inline constexpr unsigned IDR_MAINFRAME = 128;
+inline constexpr unsigned IDB_BACKGROUND = 130;
+
+// Menu command.
+inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+
+// Controls of the main dialog.
+inline constexpr int IDC_STOP = 3;
+inline constexpr int IDC_READOUT = 1000;
+inline constexpr int IDC_WINNERS = 1009;
+inline constexpr int IDC_COUNT = 1010;
+inline constexpr int IDC_COUNT_SPIN = 1011;
+
+namespace ui {
+// Registers the templates, strings, icon and bitmap with the platform; once is enough.
+void RegisterResources();
+}  // namespace ui

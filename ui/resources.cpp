@@ -1,0 +1,76 @@
+// The program's resources: every text it shows, its dialog templates, icon and bitmap.
+#include "ui/resource.h"
+
+#include "platform/core/strings.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/gdi.h"
+
+extern const unsigned char kIconMainframe[];
+extern const std::size_t kIconMainframeSize;
+extern const unsigned char kBitmapBackground[];
+extern const std::size_t kBitmapBackgroundSize;
+
+namespace {
+
+constexpr platform::StringEntry kStrings[] = {
+    {IDS_ABOUTBOX, u"&About Lumivo..."},
+    {IDS_FAILED_TO_OPEN, u"Failed to open file "},
+    {IDS_READ_INCOMPLETE,
+     u"The file %1 could not be read completely. Lumivo does not draw from part of a roster "
+     u"and will now close."},
+    {IDS_POOL_EMPTY, u"No participants are left to draw."},
+    {IDS_POOL_RAN_OUT, u"No participants are left to draw: %1 of %2 winners could be drawn."},
+    {IDS_ROSTER_FILTER, u"*.csv|*.csv||"},
+    {IDS_ROSTER_EXTENSION, u"csv"},
+    {IDS_COLUMN_NO, u"No"},
+    {IDS_COLUMN_NAME, u"Name"},
+    {IDS_COLUMN_CHN_NAME, u"Chn Name"},
+    {IDS_COLUMN_TEL, u"Tel"},
+    {IDS_COLUMN_CLUB, u"Club"},
+    {IDS_READOUT_FACE, u"Arial"},
+};
+
+constexpr DialogControlTemplate kMainControls[] = {
+    {u"EDIT", IDC_READOUT, u"", 7, 19, 495, 71, 0x50810080, 0},
+    {u"SysListView32", IDC_WINNERS, u"", 7, 93, 495, 130, 0x50810801, 0x00000200},
+    {u"EDIT", IDC_COUNT, u"", 7, 238, 78, 19, 0x50810080, 0},
+    {u"msctls_updown32", IDC_COUNT_SPIN, u"", 95, 242, 11, 14, 0x50000036, 0},
+    {u"BUTTON", 1, u"开始Lumivo", 107, 231, 180, 25, 0x50010001, 0},
+    {u"BUTTON", 2, u"关闭", 465, 231, 37, 25, 0x50010000, 0},
+    {u"STATIC", -1, u"Name：", 7, 7, 27, 8, 0x50020000, 0},
+    {u"STATIC", -1, u"Count:", 7, 228, 23, 8, 0x50020000, 0},
+    {u"BUTTON", IDC_STOP, u"结束", 288, 231, 177, 25, 0x50010001, 0},
+};
+
+constexpr DialogTemplate kMainTemplate{
+    0, 0, 509, 263, 0x90C800C8, 0x00040000, u"Lumivo", u"MS Shell Dlg", 8, 0, false, 1,
+    kMainControls};
+
+constexpr DialogControlTemplate kAboutControls[] = {
+    {u"STATIC", -1, nullptr, 14, 14, 21, 20, 0x50000003, 0, IDR_MAINFRAME},
+    {u"STATIC", -1, u"Lumivo, Version 1.0", 42, 14, 114, 8, 0x50020080, 0},
+    {u"STATIC", -1, u"Copyright © 2026 the Lumivo developers", 42, 26, 114, 8, 0x50020000, 0},
+    {u"BUTTON", 1, u"OK", 113, 41, 50, 14, 0x50030001, 0},
+};
+
+constexpr DialogTemplate kAboutTemplate{
+    0, 0, 170, 62, 0x80C800C8, 0, u"About Lumivo", u"MS Shell Dlg", 8, 0, false, 1,
+    kAboutControls};
+
+}  // namespace
+
+namespace ui {
+void RegisterResources() {
+    static const bool registered = [] {
+        platform::RegisterStringTable(kStrings);
+        platform::RegisterDialogTemplate(IDD_MAIN, &kMainTemplate);
+        platform::RegisterDialogTemplate(IDD_ABOUTBOX, &kAboutTemplate);
+        platform::RegisterBinaryResource(platform::ResourceKind::Icon, IDR_MAINFRAME,
+                                         kIconMainframe, kIconMainframeSize);
+        platform::RegisterBinaryResource(platform::ResourceKind::Bitmap, IDB_BACKGROUND,
+                                         kBitmapBackground, kBitmapBackgroundSize);
+        return true;
+    }();
+    (void)registered;
+}
+}  // namespace ui
