@@ -75,7 +75,10 @@ CString& CString::operator=(CString&& other) noexcept {
     return *this;
 }
 
-void CString::Empty() noexcept { Release(); }
+void CString::Empty() noexcept {
+    Release();
+    m_tag = 0;  // Release only resets heap texts; an inline one is emptied here
+}
 
 char16_t CString::GetAt(int index) const {
     if (index < 0 || index >= GetLength())
