@@ -63,9 +63,12 @@ public:
     void Reserve(INT_PTR n);
 
     INT_PTR Add(ARG_TYPE element) {
+        // element may be one of this array's own (a.Add(a[0])): copy it before the room
+        // can move.
+        TYPE value(element);
         const INT_PTR index = m_size;
         SetSize(index + 1, -1);
-        m_data[index] = element;
+        m_data[index] = std::move(value);
         return index;
     }
     INT_PTR Add(TYPE&& element) {
