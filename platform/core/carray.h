@@ -71,7 +71,11 @@ public:
         m_data[index] = std::move(value);
         return index;
     }
-    INT_PTR Add(TYPE&& element) {
+    // Only beside a reference ARG_TYPE: with a by-value one, both overloads would match a
+    // temporary equally well.
+    INT_PTR Add(TYPE&& element)
+        requires std::is_reference_v<ARG_TYPE>
+    {
         const INT_PTR index = m_size;
         SetSize(index + 1, -1);
         m_data[index] = std::move(element);
