@@ -1,0 +1,302 @@
+#include "platform/core/stdiofile.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/exceptions.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+using coretest::Bytes;
+using coretest::Form;
+using coretest::Raw;
+using Lines = std::vector<std::u16string>;
+constexpr char16_t R = 0xFFFD;
+constexpr std::size_t kChunk = 256 * 1024;
+
+const std::vector<Form> kForms = {Form::Utf8, Form::Utf8Bom, Form::Utf16LeBom};
+
+Lines ReadToEnd(const CString& path) {
+    const coretest::ReadResult result = coretest::ReadAllLines(path);
+    EXPECT_EQ(result.openResult, 0);
+    return result.lines;
+}
+
+TEST(TextOpen, TheFirstBytesChooseTheEncoding) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool opens;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"Utf8Bom", Raw({0xEF, 0xBB, 0xBF, 'a'}), true, {u"a"}},
+        {"Utf8BomOnly", Raw({0xEF, 0xBB, 0xBF}), true, {}},
+        {"Utf8BomTwice", Raw({0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF, 'a'}), true, {u"\uFEFFa"}},
+        {"Utf16LeBom", Raw({0xFF, 0xFE, 'a', 0, 0x4E2D & 0xFF, 0x4E2D >> 8}), true, {u"a\u4E2D"}},
+        {"Utf16LeBomOnly", Raw({0xFF, 0xFE}), true, {}},
+        {"Utf16LeBomTwice", Raw({0xFF, 0xFE, 0xFF, 0xFE, 'a', 0}), true, {u"\uFEFFa"}},
+        {"Utf16BeBomRefused", Raw({0xFE, 0xFF, 0, 'a'}), false, {}},
+        {"Utf16BeBomOnlyRefused", Raw({0xFE, 0xFF}), false, {}},
+        {"NoBomAscii", Bytes("ab"), true, {u"ab"}},
+        {"NoBomUtf8", Raw({0xC3, 0xA9, 'a'}), true, {u"\u00E9a"}},
+        {"HalfUtf8BomIsText", Raw({0xEF, 0xBB, 'a'}), true, {{R, u'a'}}},
+        {"FFAloneIsText", Raw({0xFF, 'a'}), true, {{R, u'a'}}},
+        {"FEAloneIsText", Raw({0xFE, 'a'}), true, {{R, u'a'}}},
+        {"FEFEIsText", Raw({0xFE, 0xFE}), true, {{R, R}}},
+        {"OneByte", Bytes("a"), true, {u"a"}},
+        {"OneByteFF", Raw({0xFF}), true, {{R}}},
+        {"OneByteFE", Raw({0xFE}), true, {{R}}},
+        {"OneByteEF", Raw({0xEF}), true, {{R}}},
+        {"OneLf", Bytes("\n"), true, {u""}},
+        {"Empty", Bytes(), true, {}},
+    };
+    coretest::ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = coretest::ReadAllLines(dir.Write("first.txt", c.bytes));
+        EXPECT_EQ(result.openResult == 0, c.opens) << "result " << result.openResult;
+        EXPECT_EQ(result.lines, c.lines);
+    }
+}
+
+TEST(TextOpen, OnlyExistingRegularFilesOpen) {
+    coretest::ScratchDir dir;
+    const CString good = dir.Write("good.txt", "x\n");
+    struct Case {
+        const char* name;
+        CString path;
+    };
+    const std::vector<Case> cases = {
+        {"Directory", coretest::PathText(dir.Path())},
+        {"MissingFile", coretest::PathText(dir.Path() / "missing.txt")},
+        {"MissingFolder", coretest::PathText(dir.Path() / "missing" / "roster.csv")},
+        {"EmptyPath", CString()},
+        {"BigEndianBom", dir.Write("be.txt", Raw({0xFE, 0xFF, 0, 'x', 0, '\n'}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStreamPtr stream;
+        // A stream left over from an earlier open must not survive a failed one.
+        ASSERT_EQ(_wfopen_s(&stream, good, u"rt,ccs=UTF-8"), 0);
+        EXPECT_NE(_wfopen_s(&stream, c.path, u"rt,ccs=UTF-8"), 0);
+        EXPECT_EQ(stream, nullptr);
+    }
+}
+
+struct TextCase {
+    const char* name;
+    std::u16string text;
+    Lines lines;
+};
+
+const std::vector<TextCase> kTexts = {
+    {"ThreeLines", u"a\nb\nc", {u"a", u"b", u"c"}},
+    {"CrLf", u"a\r\nb\r\n", {u"a", u"b"}},
+    {"CrInsideStays", u"a\rb\n", {u"a\rb"}},
+    {"OnlyTheCrBeforeLfGoes", u"a\r\r\n", {u"a\r"}},
+    {"CrAtEndStays", u"a\r", {u"a\r"}},
+    {"OnlyCr", u"\r", {u"\r"}},
+    {"OnlyCrLf", u"\r\n", {u""}},
+    {"LfThenCr", u"a\n\rb", {u"a", u"\rb"}},
+    {"FinalLineEnd", u"a\n", {u"a"}},
+    {"TwoFinalLineEnds", u"a\n\n", {u"a", u""}},
+    {"EmptyLineInTheMiddle", u"a\n\nb", {u"a", u"", u"b"}},
+    {"EmptyCrLfLineInTheMiddle", u"a\r\n\r\nb\r\n", {u"a", u"", u"b"}},
+    {"Nothing", u"", {}},
+    {"OneLf", u"\n", {u""}},
+    {"TwoLfs", u"\n\n", {u"", u""}},
+    {"SpacesAndTabsStay", u"  VIP \t\n\tx", {u"  VIP \t", u"\tx"}},
+    {"NonAscii",
+     u"Zo\u00EB\n\U0001F600 prize\r\n\u4E2D\u6587",
+     {u"Zo\u00EB", u"\U0001F600 prize", u"\u4E2D\u6587"}},
+    {"EofMarkAlone", u"\x1A", {}},
+    {"EofMarkAtLineStart",
+     u"a\n\x1A"
+     u"b\nc\n",
+     {u"a"}},
+    {"EofMarkMidLine",
+     u"ab\x1A"
+     u"cd\nef\n",
+     {u"ab"}},
+    {"EofMarkAfterCr", u"ab\r\x1A", {u"ab\r"}},
+    {"EofMarkAfterEmptyLine", u"a\n\n\x1A", {u"a", u""}},
+    {"EofMarkAtLastLineEnd", u"a\nb\x1A", {u"a", u"b"}},
+    {"NulEndsTheLinesText", u"ab\0cd\nef"s, {u"ab", u"ef"}},
+    {"NulAtLineStart", u"\0x\ny"s, {u"", u"y"}},
+    {"NulAtTheEnd", u"ab\0"s, {u"ab"}},
+    {"NulBeforeCrLf", u"ab\0\r\nc"s, {u"ab", u"c"}},
+    {"NulThenEofMark",
+     u"a\0b\x1A"
+     u"c\nd"s,
+     {u"a"}},
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextLines : public ::testing::TestWithParam<std::tuple<TextCase, Form>> {};
+
+TEST_P(TextLines, SameLinesInEveryEncoding) {
+    const auto& [c, form] = GetParam();
+    coretest::ScratchDir dir;
+    EXPECT_EQ(ReadToEnd(dir.Write("lines.txt", coretest::Encode(c.text, form))), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextLines,
+                         ::testing::Combine(::testing::ValuesIn(kTexts),
+                                            ::testing::ValuesIn(kForms)),
+                         [](const ::testing::TestParamInfo<TextLines::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    coretest::FormName(std::get<1>(info.param));
+                         });
+
+class TextForms : public ::testing::TestWithParam<Form> {};
+
+TEST_P(TextForms, AMillionCharacterLine) {
+    const std::u16string pattern = u"abc \u00E9\u4E2D\U0001F600;";
+    std::u16string line;
+    while (line.size() + pattern.size() <= 1'000'000)
+        line += pattern;
+    line.resize(1'000'000, u'z');
+    coretest::ScratchDir dir;
+    const Lines lines =
+        ReadToEnd(dir.Write("long.txt", coretest::Encode(line + u"\r\nafter", GetParam())));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), line.size());
+    EXPECT_TRUE(lines[0] == line) << "the long line differs";
+    EXPECT_EQ(lines[1], u"after");
+}
+
+TEST_P(TextForms, ManyLinesAcrossManyChunks) {
+    std::u16string text;
+    Lines expected;
+    for (int i = 0; i < 120'000; ++i) {
+        const std::string n = std::to_string(i);
+        std::u16string line = u"line " + std::u16string(n.begin(), n.end());
+        line.append(static_cast<std::size_t>(i % 7), u'\u00E9');
+        if (i % 5 == 0)
+            line += u"\U0001F381";
+        if (i % 11 == 0)
+            line.clear();
+        text += line;
+        text += i % 3 == 0 ? u"\r\n" : u"\n";
+        expected.push_back(line);
+    }
+    coretest::ScratchDir dir;
+    const Bytes bytes = coretest::Encode(text, GetParam());
+    ASSERT_GT(bytes.size(), 3 * kChunk);
+    const Lines lines = ReadToEnd(dir.Write("many.txt", bytes));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TextForms, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                             return std::string(coretest::FormName(info.param));
+                         });
+
+// A character, a surrogate pair or a CR LF placed so that its bytes start at each offset
+// around the 256 KiB mark, where the reader's chunks meet.
+struct Piece {
+    const char* name;
+    std::u16string text;
+    bool endsLine;
+};
+
+const std::vector<Piece> kPieces = {
+    {"TwoByte", u"\u00E9", false},
+    {"ThreeByte", u"\u4E2D", false},
+    {"FourByte", u"\U0001F600", false},
+    {"CrLf", u"\r\n", true},
+};
+
+void PrintTo(const Piece& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class ChunkBoundary : public ::testing::TestWithParam<std::tuple<Piece, Form>> {};
+
+TEST_P(ChunkBoundary, PieceStraddlingTheChunkEdge) {
+    const auto& [piece, form] = GetParam();
+    const std::size_t head = form == Form::Utf8 ? 0 : form == Form::Utf8Bom ? 3 : 2;
+    const std::size_t unitBytes = form == Form::Utf16LeBom ? 2 : 1;
+    const Bytes pieceBytes =
+        form == Form::Utf16LeBom ? coretest::ToUtf16Le(piece.text) : coretest::ToUtf8(piece.text);
+    coretest::ScratchDir dir;
+    for (std::size_t offset = kChunk - 4; offset <= kChunk + 6; ++offset) {
+        if ((offset - head) % unitBytes != 0)
+            continue;
+        SCOPED_TRACE(offset);
+        const std::u16string prefix((offset - head) / unitBytes, u'a');
+        const std::u16string text = prefix + piece.text + u"tail\nnext";
+        const Lines expected = piece.endsLine ? Lines{prefix, u"tail", u"next"}
+                                              : Lines{prefix + piece.text + u"tail", u"next"};
+        const Bytes bytes = coretest::Encode(text, form);
+        ASSERT_EQ(bytes.substr(offset, pieceBytes.size()), pieceBytes) << "the piece is misplaced";
+        const Lines lines = ReadToEnd(dir.Write("edge.txt", bytes));
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i] == expected[i]) << "line " << i << " differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ChunkBoundary,
+                         ::testing::Combine(::testing::ValuesIn(kPieces),
+                                            ::testing::ValuesIn(kForms)),
+                         [](const ::testing::TestParamInfo<ChunkBoundary::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    coretest::FormName(std::get<1>(info.param));
+                         });
+
+TEST(TextRead, InjectedReadFailures) {
+    struct Case {
+        const char* name;
+        long k;
+        bool persistent;
+    };
+    const std::vector<Case> cases = {
+        {"FirstCall", 1, false},
+        {"ThirdCall", 3, false},
+        {"EverySecondOn", 2, true},
+        {"AfterTheEnd", 7, false},
+    };
+    coretest::ScratchDir dir;
+    const CString path = dir.Write("five.txt", "l1\nl2\nl3\nl4\nl5\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        coretest::FaultsOff off;
+        TextStreamPtr stream;
+        ASSERT_EQ(_wfopen_s(&stream, path, u"rt,ccs=UTF-8"), 0);
+        CStdioFile file(std::move(stream));
+        platform::faults::FailReadAt(c.k, c.persistent);
+        CString line;
+        for (long call = 1; call <= 8; ++call) {
+            SCOPED_TRACE(call);
+            const bool fails = call == c.k || (c.persistent && call > c.k);
+            if (!fails) {
+                EXPECT_NO_THROW(file.ReadString(line));
+                if (call < c.k && call <= 5) {
+                    EXPECT_EQ(line, u"l" + std::u16string(1, static_cast<char16_t>(u'0' + call)));
+                }
+                continue;
+            }
+            try {
+                file.ReadString(line);
+                ADD_FAILURE() << "no CFileException";
+            } catch (const CFileException& e) {
+                EXPECT_EQ(e.GetErrorMessage(),
+                          u"An unknown error occurred while accessing an unnamed file.");
+            }
+        }
+    }
+}
+
+}  // namespace
