@@ -38,6 +38,11 @@ CString RestartCommandLine() { return g_restartCommand; }
 bool ShellManagerExists() { return g_shellManager; }
 bool ControlContainerEnabled() { return g_controlContainer; }
 HelpRequest LastHelpRequest() { return g_lastHelp; }
+bool QuitRequested() { return g_quitPending; }
+void ClearQuitRequest() {
+    g_quitPending = false;
+    g_quitCode = 0;
+}
 }  // namespace platform
 
 void FlushMessageQueue() {

@@ -238,6 +238,8 @@ void CDialog::EndDialog(int result) {
     m_modal->loop.exit(0);
 }
 
+bool CDialog::EndRequested() const { return m_modal && m_modal->ended; }
+
 void CDialog::SetDefID(UINT id) {
     const UINT previous = GetDefID() & 0xFFFF;
     m_defId = id;
@@ -383,21 +385,22 @@ INT_PTR CDialog::DoModal() {
                     break;
                 }
         }
-        if (!initFailed) {
-            // Centre over the owner, or in the primary screen's work area.
-            QRect area;
-            if (owner != nullptr)
-                area = owner->frameGeometry();
-            else if (const QScreen* screen = QGuiApplication::primaryScreen())
-                area = screen->availableGeometry();
-            host.move(area.x() + (area.width() - host.width()) / 2,
-                      area.y() + (area.height() - host.height()) / 2);
-        }
         const bool ownerWasEnabled = owner && owner->isEnabled();
         if (owner)
             owner->setEnabled(false);
         m_running = true;
         host.show();
+        if (!initFailed) {
+            // Centre over the owner, or in the primary screen's work area, frame included.
+            QRect area;
+            if (owner != nullptr)
+                area = owner->frameGeometry();
+            else if (const QScreen* screen = QGuiApplication::primaryScreen())
+                area = screen->availableGeometry();
+            const QSize frame = host.frameGeometry().size();
+            host.move(area.x() + (area.width() - frame.width()) / 2,
+                      area.y() + (area.height() - frame.height()) / 2);
+        }
         host.activateWindow();
         platform::AddModalLoop(&m_modal->loop);
         m_modal->loop.exec();

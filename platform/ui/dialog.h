@@ -74,6 +74,8 @@ public:
     DWORD GetDefID() const;
     UINT GetTemplateId() const { return m_nIDTemplate; }
     bool IsModalRunning() const { return m_running; }
+    // EndDialog has been called in the current modal run.
+    bool EndRequested() const;
 
     virtual BOOL OnInitDialog();
 

@@ -1,0 +1,161 @@
+#pragma once
+// What the window tests share: scripted prompts, the manual clock, roster files, and a way
+// to act inside a dialog's modal run.
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/ui/app.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/window_impl.h"
+#include "ui/lumivo_dlg.h"
+#include "ui/resource.h"
+
+namespace testing_ui {
+
+class ScriptedPrompts : public Prompts {
+public:
+    // Answers for the file dialog, in order; nullopt cancels.
+    std::deque<std::optional<std::string>> files;
+    std::vector<FileDialogRequest> fileRequests;
+    std::vector<MessageBoxRequest> boxes;
+    // Runs while a box is "open", inside its modal run.
+    std::function<void(const MessageBoxRequest&)> whileBoxOpen;
+
+    int MessageBox(const MessageBoxRequest& request) override {
+        boxes.push_back(request);
+        if (whileBoxOpen)
+            whileBoxOpen(request);
+        return IDOK;
+    }
+    bool ChooseFile(const FileDialogRequest& request, CString& path) override {
+        fileRequests.push_back(request);
+        if (files.empty() || !files.front()) {
+            if (!files.empty())
+                files.pop_front();
+            return false;
+        }
+        path = CString::FromUtf8(*files.front());
+        files.pop_front();
+        return true;
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : boxes)
+            texts.push_back(b.text.ToUtf8());
+        return texts;
+    }
+};
+
+// A folder of files for one test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        m_path = std::filesystem::temp_directory_path() /
+                 ("lumivo-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const auto file = m_path / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file.string();
+    }
+    std::string Path(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& Root() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The application object the platform expects, named as the executable names it.
+class TestApp : public CWinApp {
+public:
+    TestApp() { m_pszAppName = CString(u"Lumivo"); }
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    DialogTest() : m_clockScope(clock), m_promptsScope(prompts) { platform::ClearQuitRequest(); }
+    ~DialogTest() override { platform::ClearQuitRequest(); }
+
+    // Runs the dialog modally with the roster given; body runs inside the modal loop, then
+    // the dialog is closed unless body ended it. Returns DoModal's result.
+    INT_PTR Run(CLumivoDlg& dlg, const std::optional<std::string>& rosterPath,
+                const std::function<void()>& body) {
+        prompts.files.push_back(rosterPath);
+        CWinApp* current = AfxGetApp();
+        current->m_pMainWnd = &dlg;
+        bool ran = false;
+        // Owned here, so a run that never reaches its loop leaves nothing behind.
+        QTimer kick;
+        kick.setSingleShot(true);
+        QObject::connect(&kick, &QTimer::timeout, [&] {
+            ran = true;
+            m_dlg = &dlg;
+            window = platform::WidgetOf(dlg.m_hWnd);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            Bind(dlg);
+            body();
+            if (dlg.IsModalRunning())
+                dlg.EndDialog(IDCANCEL);
+        });
+        kick.start(0);
+        const INT_PTR result = dlg.DoModal();
+        current->m_pMainWnd = nullptr;
+        m_bodyRan = ran;
+        return result;
+    }
+
+    void Bind(CLumivoDlg& dlg) {
+        readout.Attach(dlg.GetDlgItem(IDC_READOUT)->m_hWnd);
+        winners.Attach(dlg.GetDlgItem(IDC_WINNERS)->m_hWnd);
+        count.Attach(dlg.GetDlgItem(IDC_COUNT)->m_hWnd);
+        spin.Attach(dlg.GetDlgItem(IDC_COUNT_SPIN)->m_hWnd);
+        start.Attach(dlg.GetDlgItem(IDOK)->m_hWnd);
+        stop.Attach(dlg.GetDlgItem(IDC_STOP)->m_hWnd);
+        close.Attach(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    }
+
+    std::string Readout() const { return readout.GetWindowText().ToUtf8(); }
+    std::string Cell(int row, int column) const { return winners.GetItemText(row, column).ToUtf8(); }
+
+    TestApp app;
+    platform::ManualClock clock;
+    ScriptedPrompts prompts;
+    TempDir dir;
+    CEdit readout;
+    CListCtrl winners;
+    CEdit count;
+    CSpinButtonCtrl spin;
+    CButton start;
+    CButton stop;
+    CButton close;
+    bool m_bodyRan = false;
+    QWidget* window = nullptr;  // the dialog's window while it runs
+    CLumivoDlg* m_dlg = nullptr;
+
+private:
+    platform::ScopedClock m_clockScope;
+    platform::ScopedPrompts m_promptsScope;
+};
+
+}  // namespace testing_ui

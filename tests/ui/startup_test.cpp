@@ -1,0 +1,259 @@
+// Start-up and the main window: the roster choice, open failures, the window as first
+// shown, the count validation, and the ways the dialog ends.
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeWidget>
+#include <QtTest/QTest>
+
+#include <unistd.h>
+
+#include "app/lumivo_app.h"
+#include "harness.h"
+#include "platform/core/stdiofile.h"
+#include "platform/ui/app.h"
+
+using namespace testing_ui;
+
+class StartupTest : public DialogTest {};
+
+TEST_F(StartupTest, CancelledChoiceEndsWithoutMessageOrWindow) {
+    CLumivoApp lumivo;
+    lumivo.m_pszAppName = CString(u"Lumivo");
+    prompts.files.push_back(std::nullopt);
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown = shown || w->isVisible();
+    });
+    watch.start(0);
+    EXPECT_EQ(lumivo.InitInstance(), FALSE);
+    EXPECT_EQ(lumivo.ExitInstance(), 0);
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    const FileDialogRequest& r = prompts.fileRequests[0];
+    EXPECT_TRUE(r.open);
+    EXPECT_EQ(r.defaultExtension, u"csv");
+    EXPECT_EQ(r.filter, u"*.csv|*.csv||");
+    EXPECT_TRUE(r.fileName.IsEmpty());
+    EXPECT_EQ(r.flags, 0u);
+}
+
+TEST_F(StartupTest, FileThatCannotBeOpenedShowsItsPathThenEnds) {
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    std::vector<Case> cases = {
+        {"missing typed name", dir.Path("no such roster.csv")},
+        {"begins FE FF", dir.Write("big-endian.csv", std::string("\xFE\xFF\0N\0o", 6))},
+        {"a folder", dir.Root().string()},
+    };
+    if (::geteuid() != 0) {
+        const std::string locked = dir.Write("locked.csv", "No,Name\n1,A\n");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        cases.push_back({"no read permission", locked});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.boxes.clear();
+        platform::ClearQuitRequest();
+        CLumivoDlg dlg;
+        const INT_PTR result = Run(dlg, c.path, [] {});
+        EXPECT_EQ(result, -1);
+        EXPECT_FALSE(m_bodyRan) << "the main window must not run after a failed open";
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), "Failed to open file " + c.path);
+        EXPECT_EQ(prompts.boxes[0].caption, u"Lumivo");
+        EXPECT_EQ(prompts.boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+        EXPECT_TRUE(platform::QuitRequested());
+        EXPECT_EQ(dlg.Pool().GetSize(), 0);
+    }
+}
+
+TEST_F(StartupTest, MainWindowAsFirstShown) {
+    CLumivoDlg dlg;
+    const std::string roster = dir.Write("r.csv", "No,Name,Chn Name\n1,Ann,\n2,,李娜\n");
+    Run(dlg, roster, [&] {
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumivo"));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // Within the frame's own margins, which the toolkit may count on either side.
+        EXPECT_NEAR(window->frameGeometry().center().x(), area.center().x(), 3);
+        EXPECT_NEAR(window->frameGeometry().center().y(), area.center().y(), 3);
+        EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
+
+        EXPECT_EQ(Readout(), "");
+        EXPECT_TRUE(readout.GetReadOnly());
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(readout.HasFocus()) << "focus starts on the readout";
+        EXPECT_EQ(edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        EXPECT_EQ(edit->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(edit->font().pixelSize(), MulDiv(600, qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), 720));
+        EXPECT_EQ(readout.GetStyle() & (ES_CENTER | ES_READONLY), ES_CENTER | ES_READONLY);
+
+        EXPECT_EQ(count.GetWindowText(), u"1");
+        int lo = 0, hi = 0;
+        spin.GetRange(lo, hi);
+        EXPECT_EQ(lo, 1);
+        EXPECT_EQ(hi, 10);
+
+        const char* headings[] = {"No", "Name", "Chn Name", "Tel", "Club"};
+        const int widths[] = {150, 150, 150, 100, 150};
+        ASSERT_EQ(winners.GetColumnCount(), 5);
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(winners.GetColumnHeading(c).ToUtf8(), headings[c]);
+            EXPECT_EQ(winners.GetColumnWidth(c), widths[c]);
+        }
+        EXPECT_EQ(winners.GetExtendedStyle(), 0x430u);
+        EXPECT_EQ(winners.GetItemCount(), 0);
+        EXPECT_TRUE(start.IsWindowEnabled());
+        EXPECT_EQ(dlg.Pool().GetSize(), 2);
+    });
+}
+
+TEST_F(StartupTest, TabOrderFollowsTheTemplate) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        // readout, winners, count, start, close, stop, then round to the readout.
+        CWnd* order[] = {&winners, &count, &start, &close, &stop, &readout};
+        for (CWnd* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_TRUE(next->HasFocus()) << "expected control " << next->GetDlgCtrlID();
+        }
+    });
+}
+
+TEST_F(StartupTest, CountValidation) {
+    struct Case {
+        const char* text;
+        const char* message;  // null: accepted
+        UINT value;
+    };
+    const Case cases[] = {
+        {"10", nullptr, 10},
+        {" 7", nullptr, 7},
+        {"+7", nullptr, 7},
+        {"7 apples", nullptr, 7},
+        {"7.5", nullptr, 7},
+        {"4294967297", nullptr, 1},
+        {"1", nullptr, 1},
+        {"11", "Enter an integer between 1 and 10.", 0},
+        {"0", "Enter an integer between 1 and 10.", 0},
+        {"-3", "Enter an integer between 1 and 10.", 0},
+        {"", "Enter a positive integer.", 0},
+        {"   ", "Enter a positive integer.", 0},
+        {"x7", "Enter a positive integer.", 0},
+        {"\xEF\xBC\x97", "Enter a positive integer.", 0},  // full-width 7
+    };
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n"), [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            prompts.boxes.clear();
+            count.SetWindowText(CString::FromUtf8(c.text));
+            const BOOL ok = dlg.UpdateData(TRUE);
+            if (c.message == nullptr) {
+                EXPECT_TRUE(ok);
+                EXPECT_TRUE(prompts.boxes.empty());
+                EXPECT_EQ(count.GetWindowText().ToUtf8(), c.text) << "the field keeps the text as typed";
+                continue;
+            }
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(prompts.boxes.size(), 1u);
+            EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), c.message);
+            EXPECT_EQ(prompts.boxes[0].caption, u"Lumivo");
+            EXPECT_EQ(prompts.boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+            EXPECT_TRUE(count.HasFocus());
+            int from = -1, to = -1;
+            count.GetSel(from, to);
+            EXPECT_EQ(from, 0);
+            EXPECT_EQ(to, count.GetWindowText().GetLength()) << "whole text selected";
+        }
+    });
+}
+
+TEST_F(StartupTest, InvalidCountStartsNothingAndKeepsRows) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n3,C\n"), [&] {
+        start.Click();
+        clock.Advance(100);
+        stop.Click();
+        clock.Advance(100);
+        ASSERT_EQ(winners.GetItemCount(), 1);
+        for (const char* bad : {"0", "11", "ab"}) {
+            count.SetWindowText(CString::FromUtf8(bad));
+            start.Click();
+            EXPECT_TRUE(start.IsWindowEnabled());
+            EXPECT_EQ(winners.GetItemCount(), 1);
+            EXPECT_EQ(clock.ArmedCount(), 0u);
+            EXPECT_FALSE(dlg.IsDrawing());
+        }
+        EXPECT_EQ(prompts.boxes.size(), 3u);
+    });
+}
+
+TEST_F(StartupTest, ArrowsStepWithinOneToTen) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        count.SetFocus();
+        count.SetWindowText(CString(u"9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(count.GetWindowText(), u"10");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(count.GetWindowText(), u"10") << "no wrap at the top";
+        spin.Step(-1);
+        EXPECT_EQ(count.GetWindowText(), u"9");
+        count.SetWindowText(CString(u"1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(count.GetWindowText(), u"1") << "no wrap at the bottom";
+    });
+}
+
+TEST_F(StartupTest, WaysToEndTheDialog) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases = {
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close button", [this] { close.Click(); }},
+        {"close box", [] { QApplication::activeWindow()->close(); }},
+        {"Esc while spinning",
+         [this] {
+             start.Click();
+             clock.Advance(100);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLumivoDlg dlg;
+        bool ended = false;
+        const INT_PTR result = Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n"), [&] {
+            c.act();
+            ended = dlg.EndRequested();
+        });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(clock.ArmedCount(), 0u) << "no timer outlives the window";
+    }
+}
+
+TEST_F(StartupTest, F1AsksForHelpAndReportsTheFailure) {
+    CLumivoApp lumivo;
+    lumivo.m_pszAppName = CString(u"Lumivo");
+    lumivo.m_pszHelpFilePath = CString(u"/opt/lumivo/Lumivo.HLP");
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_EQ(prompts.boxes[0].text, u"Failed to launch help.");
+        EXPECT_EQ(platform::LastHelpRequest().context, 0x20000u + IDD_MAIN);
+        EXPECT_EQ(platform::LastHelpRequest().helpFile, u"/opt/lumivo/Lumivo.HLP");
+    });
+}
