@@ -1,0 +1,337 @@
+// The draw on the manual clock: spin, stop, hold, rows, the pool, and the mends around
+// them (empty pool, stops between picks, nested ticks, short records, Enter).
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+
+#include <set>
+
+#include "harness.h"
+
+using namespace testing_ui;
+
+namespace {
+std::string Roster(int n) {
+    std::string text = "No,Name,Chn Name,Tel,Flag,Club\n";
+    for (int i = 0; i < n; ++i)
+        text += std::to_string(i) + ",Name" + std::to_string(i) + ",,555-01" + std::to_string(i % 100) + ",,Club\n";
+    return text;
+}
+
+// Field 0 of every record left in the pool.
+std::set<std::string> Numbers(const roster::Pool& pool) {
+    std::set<std::string> numbers;
+    for (INT_PTR i = 0; i < pool.GetSize(); ++i)
+        numbers.insert(pool[i][0].ToUtf8());
+    return numbers;
+}
+}  // namespace
+
+class DrawTest : public DialogTest {
+protected:
+    void SetCount(const char* n) { count.SetWindowText(CString::FromUtf8(n)); }
+    // One spin tick then a stop and the finalising tick; returns what was on show.
+    std::string SpinAndStop() {
+        clock.Advance(CLumivoDlg::kTickMs);
+        const std::string shown = Readout();
+        stop.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        return shown;
+    }
+};
+
+TEST_F(DrawTest, OneWinner) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(5)), [&] {
+        start.Click();
+        EXPECT_FALSE(start.IsWindowEnabled());
+        const std::string shown = SpinAndStop();
+        ASSERT_EQ(winners.GetItemCount(), 1);
+        const std::string number = shown.substr(0, shown.find(' '));
+        EXPECT_EQ(shown, number + " Name" + number);
+        EXPECT_EQ(Cell(0, 0), number);
+        EXPECT_EQ(Cell(0, 1), "Name" + number);
+        EXPECT_EQ(Readout(), shown) << "with one winner the readout keeps the winner";
+        EXPECT_TRUE(start.IsWindowEnabled());
+        EXPECT_EQ(dlg.Pool().GetSize(), 4);
+        EXPECT_EQ(Numbers(dlg.Pool()).count(number), 0u) << "the winner left the pool";
+        EXPECT_EQ(clock.ArmedCount(), 0u);
+        EXPECT_EQ(clock.SleptTotal(), CLumivoDlg::kHoldMs);
+    });
+}
+
+TEST_F(DrawTest, ThreeWinnersInPickOrder) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(10)), [&] {
+        SetCount("3");
+        start.Click();
+        std::vector<std::string> shown;
+        for (int pick = 0; pick < 3; ++pick) {
+            // A few spins each time: the readout moves on between them.
+            clock.Advance(3 * CLumivoDlg::kTickMs);
+            shown.push_back(SpinAndStop());
+            EXPECT_EQ(winners.GetItemCount(), pick + 1);
+        }
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(Cell(row, 0) + " " + Cell(row, 1), shown[static_cast<std::size_t>(row)]);
+        EXPECT_EQ(Readout(), "") << "with more than one winner the readout ends empty";
+        EXPECT_EQ(dlg.Pool().GetSize(), 7);
+        EXPECT_TRUE(start.IsWindowEnabled());
+        EXPECT_EQ(clock.ArmedCount(), 0u);
+        EXPECT_EQ(clock.SleptTotal(), 3 * CLumivoDlg::kHoldMs);
+    });
+}
+
+TEST_F(DrawTest, StopBeforeTheFirstTickFixesTheStartsOwnPick) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(50)), [&] {
+        readout.SetWindowText(CString(u"before"));
+        start.Click();
+        EXPECT_EQ(Readout(), "before") << "the start leaves the readout alone";
+        stop.Click();
+        stop.Click();  // a second stop fixes the same record
+        clock.Advance(CLumivoDlg::kTickMs);
+        ASSERT_EQ(winners.GetItemCount(), 1);
+        EXPECT_EQ(Readout(), Cell(0, 0) + " " + Cell(0, 1)) << "the finalising tick shows it";
+        EXPECT_EQ(dlg.Pool().GetSize(), 49);
+    });
+}
+
+TEST_F(DrawTest, StopOutsideADrawChangesNothing) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(5)), [&] {
+        stop.Click();
+        clock.Advance(1000);
+        start.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        EXPECT_EQ(winners.GetItemCount(), 0) << "the next start spins normally";
+        EXPECT_NE(Readout(), "");
+        stop.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        stop.Click();  // after the draw
+        clock.Advance(1000);
+        EXPECT_EQ(winners.GetItemCount(), 1);
+        EXPECT_EQ(dlg.Pool().GetSize(), 4);
+    });
+}
+
+TEST_F(DrawTest, SecondDrawStartsEmptyAndNeverRepeatsAWinner) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(4)), [&] {
+        SetCount("2");
+        start.Click();
+        SpinAndStop();
+        SpinAndStop();
+        const std::set<std::string> first = {Cell(0, 0), Cell(1, 0)};
+        start.Click();
+        EXPECT_EQ(winners.GetItemCount(), 0) << "a new draw empties the list";
+        for (int i = 0; i < 20; ++i) {
+            clock.Advance(CLumivoDlg::kTickMs);
+            EXPECT_EQ(first.count(Readout().substr(0, Readout().find(' '))), 0u);
+        }
+        SpinAndStop();
+        SpinAndStop();
+        EXPECT_EQ(first.count(Cell(0, 0)) + first.count(Cell(1, 0)), 0u);
+        EXPECT_EQ(dlg.Pool().GetSize(), 0);
+    });
+}
+
+TEST_F(DrawTest, AnyTimerNotificationIsATick) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
+        start.Click();
+        dlg.SendMessage(WM_TIMER, 42, 0);
+        const std::string shown = Readout();
+        EXPECT_FALSE(shown.empty());
+        stop.Click();
+        dlg.SendMessage(WM_TIMER, 7, 0);
+        ASSERT_EQ(winners.GetItemCount(), 1);
+        EXPECT_EQ(Cell(0, 0) + " " + Cell(0, 1), shown);
+    });
+}
+
+TEST_F(DrawTest, HoldBlocksForTwoSecondsAndTheNextSpinFollowsIt) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
+        SetCount("2");
+        start.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        stop.Click();
+        const std::uint64_t before = clock.Now();
+        clock.Advance(CLumivoDlg::kTickMs);
+        EXPECT_EQ(clock.Now() - before, CLumivoDlg::kTickMs + CLumivoDlg::kHoldMs);
+        const std::string held = Readout();
+        clock.Advance(CLumivoDlg::kTickMs - 1);
+        EXPECT_EQ(Readout(), held) << "no spin within 100 ms after the hold";
+        clock.Advance(1);
+        EXPECT_EQ(winners.GetItemCount(), 1);
+    });
+}
+
+TEST_F(DrawTest, InputDuringTheHoldIsHandledAfterIt) {
+    CLumivoDlg dlg;
+    bool ended = false;
+    const INT_PTR result = Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
+        // Esc "pressed" during the pause waits in the queue.
+        clock.OnSleep([&](std::uint32_t) {
+            QCoreApplication::postEvent(QApplication::focusWidget(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        start.Click();
+        SpinAndStop();
+        EXPECT_FALSE(dlg.EndRequested()) << "the pause lets nothing through";
+        EXPECT_EQ(winners.GetItemCount(), 1) << "the row comes before the Esc";
+        QCoreApplication::sendPostedEvents();
+        ended = dlg.EndRequested();
+        clock.OnSleep(nullptr);
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(DrawTest, EmptyPoolStartsNothing) {
+    struct Case {
+        const char* name;
+        std::string roster;
+        int drawsBefore;
+    };
+    const Case cases[] = {
+        {"empty file", "", 0},
+        {"header only", "No,Name\n", 0},
+        {"every record drawn", Roster(1), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.boxes.clear();
+        CLumivoDlg dlg;
+        Run(dlg, dir.Write("r.csv", c.roster), [&] {
+            for (int i = 0; i < c.drawsBefore; ++i) {
+                start.Click();
+                SpinAndStop();
+            }
+            start.Click();
+            ASSERT_EQ(prompts.boxes.size(), 1u);
+            EXPECT_EQ(prompts.boxes[0].text, u"No participants are left to draw.");
+            EXPECT_TRUE(start.IsWindowEnabled());
+            EXPECT_FALSE(dlg.IsDrawing());
+            EXPECT_EQ(clock.ArmedCount(), 0u);
+        });
+    }
+}
+
+TEST_F(DrawTest, PoolRunningOutEndsTheDrawLikeAnyOther) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(2)), [&] {
+        SetCount("3");
+        start.Click();
+        SpinAndStop();
+        SpinAndStop();
+        EXPECT_EQ(winners.GetItemCount(), 2);
+        EXPECT_EQ(dlg.Pool().GetSize(), 0);
+        EXPECT_EQ(Readout(), "");
+        EXPECT_TRUE(start.IsWindowEnabled());
+        EXPECT_EQ(clock.ArmedCount(), 0u);
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), "No participants are left to draw: 2 of 3 winners could be drawn.");
+    });
+}
+
+TEST_F(DrawTest, StopsBetweenPicksAreIgnored) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(3)), [&] {
+        SetCount("2");
+        // A stop during the hold, and one after it before the next spin has shown a record.
+        clock.OnSleep([&](std::uint32_t) { stop.Click(); });
+        start.Click();
+        SpinAndStop();
+        clock.OnSleep(nullptr);
+        ASSERT_EQ(winners.GetItemCount(), 1);
+        stop.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        EXPECT_EQ(winners.GetItemCount(), 1) << "that tick spins; nothing was fixed";
+        EXPECT_EQ(dlg.Pool().GetSize(), 2);
+        SpinAndStop();
+        EXPECT_EQ(winners.GetItemCount(), 2);
+    });
+}
+
+TEST_F(DrawTest, LastRecordWinnerLeavesNoStopPastTheEnd) {
+    // The winner at the last index, then a stop in the hold: the pool must stay whole.
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(1)), [&] {
+        SetCount("2");
+        clock.OnSleep([&](std::uint32_t) { stop.Click(); });
+        start.Click();
+        SpinAndStop();
+        clock.OnSleep(nullptr);
+        clock.Advance(10 * CLumivoDlg::kTickMs);
+        EXPECT_EQ(winners.GetItemCount(), 1);
+        EXPECT_EQ(clock.ArmedCount(), 0u);
+    });
+}
+
+TEST_F(DrawTest, ATickInsideTheFlushNeverFinalisesAgain) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(10)), [&] {
+        start.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        stop.Click();
+        // Waiting when the finalising tick flushes the queue.
+        dlg.PostMessage(WM_TIMER, CLumivoDlg::DRAW_TIMER, 0);
+        dlg.PostMessage(WM_TIMER, 99, 0);
+        clock.Advance(CLumivoDlg::kTickMs);
+        EXPECT_EQ(winners.GetItemCount(), 1);
+        EXPECT_EQ(dlg.Pool().GetSize(), 9);
+        EXPECT_EQ(clock.ArmedCount(), 0u) << "the finished draw leaves no timer armed";
+        EXPECT_TRUE(start.IsWindowEnabled());
+    });
+}
+
+TEST_F(DrawTest, ShortRecordsSpinAndWinLikeAnyOther) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string readout;
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"no fields", "", " ", {"", "", "", "", ""}},
+        {"one field", "42", "42 ", {"42", "", "", "", ""}},
+        {"empty second field", "42,", "42 ", {"42", "", "", "", ""}},
+        {"VIP name", "42,VIP,李", "42 VIP", {"42", "", "李", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLumivoDlg dlg;
+        Run(dlg, dir.Write("r.csv", "header\n" + c.line + "\n"), [&] {
+            start.Click();
+            clock.Advance(CLumivoDlg::kTickMs);
+            EXPECT_EQ(Readout(), c.readout);
+            stop.Click();
+            clock.Advance(CLumivoDlg::kTickMs);
+            ASSERT_EQ(winners.GetItemCount(), 1);
+            for (int col = 0; col < 5; ++col)
+                EXPECT_EQ(Cell(0, col), c.cells[static_cast<std::size_t>(col)]) << "column " << col;
+            EXPECT_EQ(dlg.Pool().GetSize(), 0);
+        });
+    }
+}
+
+TEST_F(DrawTest, EnterStartsWhenIdleAndStopsWhileSpinning) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(10)), [&] {
+        readout.SetFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dlg.IsDrawing()) << "Enter on the readout starts";
+        clock.Advance(CLumivoDlg::kTickMs);
+        const std::string shown = Readout();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        clock.Advance(CLumivoDlg::kTickMs);
+        ASSERT_EQ(winners.GetItemCount(), 1) << "Enter while spinning stops";
+        EXPECT_EQ(Cell(0, 0) + " " + Cell(0, 1), shown);
+        EXPECT_FALSE(dlg.IsDrawing());
+        // On a push button Enter presses that button.
+        close.SetFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dlg.EndRequested());
+    });
+}
