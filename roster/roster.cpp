@@ -1,6 +1,7 @@
 #include "roster/roster.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace roster {
 
@@ -30,10 +31,13 @@ void ReadRoster(CStdioFile& file, Pool& pool) {
             header = false;
             continue;
         }
-        // The record comes first, so a line without fields still yields one.
+        // The line is cut into a record of its own before it joins the pool, so running out
+        // of memory midway leaves no half record behind; a line without fields still yields one.
+        Record record;
+        CutFields(line, record);
         const INT_PTR n = pool.GetSize();
         pool.SetSize(n + 1, kGrowthStep);
-        CutFields(line, pool[n]);
+        pool[n] = std::move(record);
     }
 }
 
