@@ -1,0 +1,49 @@
+// The smallest Qt dialog program, the yardstick for Lumivo's start-up: it shows one empty
+// dialog and ends right after the first paint, printing when that paint came.
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+long long SteadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+class FirstPaintDialog : public QDialog {
+  public:
+    long long paintedAt = 0;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QDialog::paintEvent(event);
+        if (paintedAt == 0) {
+            paintedAt = SteadyNowNs();
+            QTimer::singleShot(0, this, &QDialog::accept);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    FirstPaintDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("bare_dialog"));
+    dialog.resize(400, 300);
+    // A platform that never paints must not hang the comparison.
+    QTimer::singleShot(10'000, &dialog, &QDialog::reject);
+    dialog.exec();
+    if (dialog.paintedAt == 0) {
+        std::fprintf(stderr, "bare_dialog: no paint within 10 s\n");
+        return 2;
+    }
+    // Steady clock time, so that the launcher can subtract its own start time.
+    std::printf("mark_ns=%lld\n", dialog.paintedAt);
+    return 0;
+}

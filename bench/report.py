@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Times the start-up pair and prints one Markdown table from lumivo_bench's JSON output."""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+WARMUP = 2
+
+
+def seconds(run):
+    return run["real_time"] * UNIT[run["time_unit"]]
+
+
+def by_name(report):
+    runs = {}
+    for run in report["benchmarks"]:
+        if run.get("run_type", "iteration") != "iteration":
+            continue
+        # Drop the suffixes that options add (real_time, iterations:1).
+        parts = [p for p in run["name"].split("/") if p != "real_time" and ":" not in p]
+        runs["/".join(parts)] = run
+    return runs
+
+
+def mark_runs(exe, runs, env):
+    """Milliseconds from spawn to the program's mark, and to its end; medians."""
+    marks, walls = [], []
+    for i in range(WARMUP + runs):
+        start = time.monotonic_ns()
+        done = subprocess.run([exe], env=env, capture_output=True, text=True, timeout=60)
+        end = time.monotonic_ns()
+        if done.returncode != 0:
+            raise SystemExit(f"{exe} failed ({done.returncode}): {done.stderr.strip()}")
+        mark = next(int(line.split("=", 1)[1]) for line in done.stdout.splitlines()
+                    if line.startswith("mark_ns="))
+        if i >= WARMUP:
+            marks.append((mark - start) / 1e6)
+            walls.append((end - start) / 1e6)
+    return statistics.median(marks), statistics.median(walls)
+
+
+def hyperfine_medians(exes, runs, env):
+    """Whole-process medians in ms from hyperfine, or None when it is not installed."""
+    if shutil.which("hyperfine") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "hyperfine.json")
+        subprocess.run(["hyperfine", "--shell=none", "--warmup", str(WARMUP), "--runs", str(runs),
+                        "--style", "none", "--export-json", out, *exes],
+                       env=env, check=True, stdout=subprocess.DEVNULL)
+        with open(out, encoding="utf-8") as f:
+            return [r["median"] * 1e3 for r in json.load(f)["results"]]
+
+
+def verdict(value, limit):
+    return f"≤ {limit:g}×: {'met' if value <= limit else 'not met'}"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bench", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--cores", required=True)
+    args = parser.parse_args()
+
+    with open(args.bench, encoding="utf-8") as f:
+        runs = by_name(json.load(f))
+    rows = [("Cores (nproc)", args.cores, "")]
+
+    for n in (10_000, 100_000, 1_000_000, 2_000_000):
+        for enc, label in (("utf-8", "UTF-8"), ("utf-16le", "UTF-16LE")):
+            load = runs.get(f"load/{enc}/{n}")
+            base = runs.get(f"baseline/{enc}/{n}")
+            if load is None or base is None:
+                continue
+            ratio = seconds(load) / seconds(base)
+            rows.append((
+                f"Load {n:,} records, {label}",
+                f"{load['bytes_per_second'] / 1e6:.1f} MB/s, "
+                f"{load['records_per_s'] / 1e6:.2f} M records/s, "
+                f"{seconds(load) * 1e3:.1f} ms = {ratio:.1f}× memchr baseline "
+                f"({seconds(base) * 1e3:.2f} ms)",
+                verdict(ratio, 20) if (n, enc) == (1_000_000, "utf-8") else ""))
+
+    one, two = runs.get("load/utf-8/1000000"), runs.get("load/utf-8/2000000")
+    if one and two:
+        ratio = seconds(two) / seconds(one)
+        rows.append(("Load time 2M / 1M records, UTF-8", f"{ratio:.2f}×", verdict(ratio, 2.3)))
+
+    memory = runs.get("memory/utf-8/1000000")
+    if memory:
+        rows.append(("Pool memory, 1M records, UTF-8 (mallinfo2)",
+                     f"{memory['bytes_per_record']:.0f} bytes/record, "
+                     f"{memory['pool_bytes'] / 1e6:.0f} MB = {memory['x_file_size']:.2f}× "
+                     f"the file's {memory['file_bytes'] / 1e6:.1f} MB",
+                     verdict(memory["x_file_size"], 3)))
+
+    for n in (1_000, 1_000_000):
+        fair = runs.get(f"fair_index/{n}")
+        if fair:
+            rows.append((f"draw::FairIndex, pool of {n:,}", f"{seconds(fair) * 1e9:.1f} ns/draw", ""))
+
+    remove = runs.get("remove_at_0/1000000")
+    if remove:
+        rows.append(("RemoveAt(0), pool of 1,000,000", f"{seconds(remove) * 1e3:.2f} ms", ""))
+
+    timer = runs.get("timer_100ms")
+    if timer:
+        rows.append(("100 ms timer, period over 100 ticks",
+                     f"median {timer['median_ms']:.2f} ms, p99 {timer['p99_ms']:.2f} ms "
+                     f"(min {timer['min_ms']:.2f}, max {timer['max_ms']:.2f})", ""))
+
+    env = dict(os.environ)
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    bare_mark, bare_wall = mark_runs(args.bare, args.runs, env)
+    probe_mark, probe_wall = mark_runs(args.probe, args.runs, env)
+    whole = hyperfine_medians([args.bare, args.probe], args.runs, env)
+    extra = (f"; hyperfine {whole[0]:.1f} / {whole[1]:.1f} ms = {whole[1] / whole[0]:.2f}×"
+             if whole else "")
+    rows.append(("Start-up, bare Qt dialog: spawn to first paint",
+                 f"{bare_mark:.1f} ms (whole process {bare_wall:.1f} ms)", ""))
+    rows.append(("Start-up, Lumivo (startup_probe): spawn to file dialog request",
+                 f"{probe_mark:.1f} ms (whole process {probe_wall:.1f} ms)", ""))
+    rows.append((f"Start-up ratio Lumivo / bare, median of {args.runs} runs",
+                 f"{probe_mark / bare_mark:.2f}× to the mark, "
+                 f"{probe_wall / bare_wall:.2f}× whole process{extra}",
+                 verdict(probe_mark / bare_mark, 1.3)))
+
+    print("| Measure | Result | Target |")
+    print("| --- | --- | --- |")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+if __name__ == "__main__":
+    main()
