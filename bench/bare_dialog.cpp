@@ -32,6 +32,7 @@ class FirstPaintDialog : public QDialog {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const long long mainAt = SteadyNowNs();
     QApplication application(argc, argv);
     FirstPaintDialog dialog;
     dialog.setWindowTitle(QStringLiteral("bare_dialog"));
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare_dialog: no paint within 10 s\n");
         return 2;
     }
-    // Steady clock time, so that the launcher can subtract its own start time.
+    // Steady clock times, so that the launcher can subtract its own start time.
+    std::printf("main_ns=%lld\n", mainAt);
     std::printf("mark_ns=%lld\n", dialog.paintedAt);
     return 0;
 }

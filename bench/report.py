@@ -29,20 +29,21 @@ def by_name(report):
 
 
 def mark_runs(exe, runs, env):
-    """Milliseconds from spawn to the program's mark, and to its end; medians."""
-    marks, walls = [], []
+    """Medians in ms from spawn to main, to the program's mark, and to its end."""
+    mains, marks, walls = [], [], []
     for i in range(WARMUP + runs):
         start = time.monotonic_ns()
         done = subprocess.run([exe], env=env, capture_output=True, text=True, timeout=60)
         end = time.monotonic_ns()
         if done.returncode != 0:
             raise SystemExit(f"{exe} failed ({done.returncode}): {done.stderr.strip()}")
-        mark = next(int(line.split("=", 1)[1]) for line in done.stdout.splitlines()
-                    if line.startswith("mark_ns="))
+        # Both programs print steady clock times, the clock time.monotonic_ns reads.
+        values = dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
         if i >= WARMUP:
-            marks.append((mark - start) / 1e6)
+            mains.append((int(values["main_ns"]) - start) / 1e6)
+            marks.append((int(values["mark_ns"]) - start) / 1e6)
             walls.append((end - start) / 1e6)
-    return statistics.median(marks), statistics.median(walls)
+    return statistics.median(mains), statistics.median(marks), statistics.median(walls)
 
 
 def hyperfine_medians(exes, runs, env):
@@ -120,15 +121,15 @@ def main():
 
     env = dict(os.environ)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
-    bare_mark, bare_wall = mark_runs(args.bare, args.runs, env)
-    probe_mark, probe_wall = mark_runs(args.probe, args.runs, env)
+    bare_main, bare_mark, bare_wall = mark_runs(args.bare, args.runs, env)
+    probe_main, probe_mark, probe_wall = mark_runs(args.probe, args.runs, env)
     whole = hyperfine_medians([args.bare, args.probe], args.runs, env)
     extra = (f"; hyperfine {whole[0]:.1f} / {whole[1]:.1f} ms = {whole[1] / whole[0]:.2f}×"
              if whole else "")
     rows.append(("Start-up, bare Qt dialog: spawn to first paint",
-                 f"{bare_mark:.1f} ms (whole process {bare_wall:.1f} ms)", ""))
+                 f"{bare_mark:.1f} ms ({bare_main:.1f} ms to main; whole process {bare_wall:.1f} ms)", ""))
     rows.append(("Start-up, Lumivo (startup_probe): spawn to file dialog request",
-                 f"{probe_mark:.1f} ms (whole process {probe_wall:.1f} ms)", ""))
+                 f"{probe_mark:.1f} ms ({probe_main:.1f} ms to main; whole process {probe_wall:.1f} ms)", ""))
     rows.append((f"Start-up ratio Lumivo / bare, median of {args.runs} runs",
                  f"{probe_mark / bare_mark:.2f}× to the mark, "
                  f"{probe_wall / bare_wall:.2f}× whole process{extra}",

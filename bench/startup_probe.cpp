@@ -36,6 +36,7 @@ class ProbePrompts : public Prompts {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const long long mainAt = SteadyNowNs();
     ProbePrompts prompts;
     platform::ScopedPrompts scope(prompts);
     CLumivoApp app;
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup_probe: the start-up did not end at the file request\n");
         return 2;
     }
-    // Steady clock time, so that the launcher can subtract its own start time.
+    // Steady clock times, so that the launcher can subtract its own start time.
+    std::printf("main_ns=%lld\n", mainAt);
     std::printf("mark_ns=%lld\n", prompts.requestedAt);
     return code;
 }
