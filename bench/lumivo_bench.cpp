@@ -182,6 +182,8 @@ void TimerPeriod(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "lumivo_bench";
     static char* argv[] = {name, nullptr};
+    // No display is needed for a timer; an existing choice of platform is kept.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     std::vector<double> periods;
     for (auto _ : state) {
@@ -245,16 +247,9 @@ void Register() {
         ->UseRealTime();
 }
 
+// Registered before BENCHMARK_MAIN's main reads the command line.
+const bool kRegistered = (Register(), true);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    // No display is needed for a timer; an existing choice of platform is kept.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    Register();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
