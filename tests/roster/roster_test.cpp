@@ -1,0 +1,402 @@
+#include "roster/roster.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/alloc.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/stdiofile.h"
+
+// Found by argument-dependent lookup, so failures show the text rather than raw bytes.
+inline void PrintTo(const CString& text, std::ostream* os) {
+    *os << ::testing::PrintToString(std::u16string(text.View()));
+}
+
+namespace {
+
+using Bytes = std::string;
+using Fields = std::vector<std::u16string>;
+using Records = std::vector<Fields>;
+
+// The tests' own encoders, so that the reader is not checked against its own decoding.
+Bytes ToUtf8(std::u16string_view text) {
+    Bytes out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+Bytes ToUtf16Le(std::u16string_view text) {
+    Bytes out;
+    for (char16_t unit : text) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+enum class Form { Utf8, Utf8Bom, Utf16LeBom };
+
+struct NamedForm {
+    const char* name;
+    Form form;
+};
+const std::vector<NamedForm> kForms = {
+    {"Utf8", Form::Utf8}, {"Utf8Bom", Form::Utf8Bom}, {"Utf16LeBom", Form::Utf16LeBom}};
+
+Bytes Encode(std::u16string_view text, Form form) {
+    switch (form) {
+        case Form::Utf8:
+            return ToUtf8(text);
+        case Form::Utf8Bom:
+            return "\xEF\xBB\xBF" + ToUtf8(text);
+        case Form::Utf16LeBom:
+            return "\xFF\xFE" + ToUtf16Le(text);
+    }
+    return {};
+}
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::random_device seed;
+        std::mt19937_64 rng(seed());
+        const auto base = std::filesystem::temp_directory_path();
+        do {
+            m_path = base / ("lumivo-roster-" + std::to_string(rng()));
+        } while (!std::filesystem::create_directory(m_path));
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    CString Write(const std::string& name, const Bytes& bytes) const {
+        const auto path = m_path / name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        EXPECT_TRUE(out) << "could not write " << path;
+        return CString(std::u16string_view(path.u16string()));
+    }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+// Switches both kinds of fault injection off however the test ends.
+struct FaultsOff {
+    FaultsOff() = default;
+    FaultsOff(const FaultsOff&) = delete;
+    FaultsOff& operator=(const FaultsOff&) = delete;
+    ~FaultsOff() {
+        platform::faults::FailAllocationAt(0);
+        platform::faults::FailReadAt(0);
+    }
+};
+
+CStdioFile Open(const CString& path) {
+    TextStreamPtr stream;
+    EXPECT_EQ(_wfopen_s(&stream, path, u"rt,ccs=UTF-8"), 0);
+    return CStdioFile(std::move(stream));
+}
+
+Fields FieldsOf(const roster::Record& record) {
+    Fields fields;
+    for (INT_PTR i = 0; i < record.GetSize(); ++i)
+        fields.emplace_back(record[i].View());
+    return fields;
+}
+
+Records RecordsOf(const roster::Pool& pool) {
+    Records records;
+    for (INT_PTR i = 0; i < pool.GetSize(); ++i)
+        records.push_back(FieldsOf(pool[i]));
+    return records;
+}
+
+void Fill(roster::Pool& pool, const Records& records) {
+    pool.SetSize(0);
+    for (const Fields& fields : records) {
+        roster::Record record;
+        for (const auto& field : fields)
+            record.Add(CString(field));
+        const INT_PTR n = pool.GetSize();
+        pool.SetSize(n + 1);
+        pool[n] = std::move(record);
+    }
+}
+
+Records Load(const CString& path) {
+    CStdioFile file = Open(path);
+    roster::Pool pool;
+    roster::ReadRoster(file, pool);
+    return RecordsOf(pool);
+}
+
+TEST(CutFields, EveryCommaCutsAndNothingElseDoes) {
+    const std::u16string longField(300, u'x');
+    const std::u16string manyCommas(100'000, u',');
+    struct Case {
+        const char* name;
+        std::u16string line;
+        Fields fields;
+    };
+    const std::vector<Case> cases = {
+        {"Typical", u"7,Alpha,,555-0101,,Chess", {u"7", u"Alpha", u"", u"555-0101", u"", u"Chess"}},
+        {"LeadingComma", u",8", {u"", u"8"}},
+        {"TrailingComma", u"9,", {u"9", u""}},
+        {"OnlyCommas", u",,,", {u"", u"", u"", u""}},
+        {"EmptyLine", u"", {}},
+        {"ThreeSpaces", u"   ", {u"   "}},
+        {"QuotesMeanNothing", u"\"a,b\"", {u"\"a", u"b\""}},
+        {"TabsAndSpacesKept", u" a\t,\tb ,  ", {u" a\t", u"\tb ", u"  "}},
+        {"LongFieldWithoutComma", longField, {longField}},
+        {"HundredThousandCommas", manyCommas, Fields(100'001)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        roster::Record record;
+        roster::CutFields(CString(c.line), record);
+        EXPECT_EQ(FieldsOf(record), c.fields);
+    }
+}
+
+TEST(CutFields, AppendsToTheFieldsAlreadyThere) {
+    roster::Record record;
+    record.Add(CString(u"kept"));
+    roster::CutFields(CString(u"a,,b"), record);
+    EXPECT_EQ(FieldsOf(record), (Fields{u"kept", u"a", u"", u"b"}));
+}
+
+// Every case is read in each of the three encodings the open accepts.
+TEST(ReadRoster, WholeFiles) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        Records records;
+    };
+    const std::vector<Case> cases = {
+        {"EmptyFile", u"", {}},
+        {"HeaderOnly", u"No,Name,Chn Name\n", {}},
+        {"HeaderOnlyWithoutLineEnd", u"No,Name", {}},
+        {"ThreeLinesInOrder",
+         u"No,Name\n1,Ann,x\n2,Bob\n3,Cy,,z\n",
+         {{u"1", u"Ann", u"x"}, {u"2", u"Bob"}, {u"3", u"Cy", u"", u"z"}}},
+        {"IdenticalLinesStayTwo", u"h\n5,Eve\n5,Eve\n", {{u"5", u"Eve"}, {u"5", u"Eve"}}},
+        {"EmptyHeaderIgnored", u"\nA,1\n", {{u"A", u"1"}}},
+        {"ParticipantInHeaderIgnored", u"1,Ann\n2,Bob\n", {{u"2", u"Bob"}}},
+        {"CrLfLineEnds", u"No,Name\r\n1,Ann\r\n2,Bob\r\n", {{u"1", u"Ann"}, {u"2", u"Bob"}}},
+        {"LfLineEnds", u"No,Name\n1,Ann\n2,Bob\n", {{u"1", u"Ann"}, {u"2", u"Bob"}}},
+        {"LoneCrStays", u"h\na\rb,c\r,d\r\n", {{u"a\rb", u"c\r", u"d"}}},
+        {"CrAtTheVeryEndStays", u"h\na,b\r", {{u"a", u"b\r"}}},
+        {"LastLineWithoutLineEnd", u"h\n1,Ann\n2,Bob", {{u"1", u"Ann"}, {u"2", u"Bob"}}},
+        {"BlankLineIsRecordWithoutFields", u"h\n1\n\n2\n", {{u"1"}, {}, {u"2"}}},
+        {"TwoLineEndsAtTheEnd", u"h\n1\n\n", {{u"1"}, {}}},
+        {"EndMarkAtStartOfLine4",
+         u"h\n2,Bo\n3,Cy\n\x1A"
+         u"4,Dan\n5,Eve\n",
+         {{u"2", u"Bo"}, {u"3", u"Cy"}}},
+        {"EndMarkInsideLine4",
+         u"h\n2,Bo\n3,Cy\n4,Dan\x1A,Club\n5,Eve\n",
+         {{u"2", u"Bo"}, {u"3", u"Cy"}, {u"4", u"Dan"}}},
+        {"ChineseText",
+         u"编号,姓名,中文名\n1,Zhang,张三,俱乐部\n2,,李四\U00020000\n",
+         {{u"1", u"Zhang", u"张三", u"俱乐部"}, {u"2", u"", u"李四\U00020000"}}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        for (const NamedForm& f : kForms) {
+            SCOPED_TRACE(std::string(c.name) + " " + f.name);
+            EXPECT_EQ(Load(dir.Write("roster.csv", Encode(c.text, f.form))), c.records);
+        }
+    }
+}
+
+TEST(ReadRoster, TheThreeEncodingsGiveEqualPools) {
+    const std::u16string text =
+        u"No,Name,Chn Name,Tel,VIP,Club\n"
+        u"1,Anna,安娜,555-0101,VIP,Chess club of the city\n"
+        u"2,,王小明,,,\n"
+        u"3,Bob\n";
+    ScratchDir dir;
+    std::vector<roster::Pool> pools(kForms.size());
+    for (std::size_t i = 0; i < kForms.size(); ++i) {
+        CStdioFile file = Open(dir.Write(kForms[i].name, Encode(text, kForms[i].form)));
+        roster::ReadRoster(file, pools[i]);
+    }
+    ASSERT_EQ(pools[0].GetSize(), 3);
+    for (std::size_t i = 1; i < pools.size(); ++i) {
+        SCOPED_TRACE(kForms[i].name);
+        ASSERT_EQ(pools[i].GetSize(), pools[0].GetSize());
+        for (INT_PTR r = 0; r < pools[0].GetSize(); ++r) {
+            ASSERT_EQ(pools[i][r].GetSize(), pools[0][r].GetSize()) << "record " << r;
+            for (INT_PTR f = 0; f < pools[0][r].GetSize(); ++f)
+                EXPECT_EQ(pools[i][r][f], pools[0][r][f]) << "record " << r << " field " << f;
+        }
+    }
+}
+
+TEST(ReadRoster, ThePoolGrowsByWholeSteps) {
+    struct Case {
+        const char* name;
+        INT_PTR prefilled;
+        INT_PTR prefillGrowBy;  // a different step, so the loader must set its own
+        int dataLines;
+        INT_PTR room;
+    };
+    const std::vector<Case> cases = {
+        {"OneStepFull", 0, 0, 1024, 1024},
+        {"OneOverAStep", 0, 0, 1025, 2048},
+        {"AfterASmallStep", 5, 1, 1025, 2048},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text = u"No,Name\n";
+        for (int i = 0; i < c.dataLines; ++i)
+            text += u"n,Name\n";
+        CStdioFile file = Open(dir.Write("roster.csv", ToUtf8(text)));
+        roster::Pool pool;
+        pool.SetSize(c.prefilled, c.prefillGrowBy);
+        roster::ReadRoster(file, pool);
+        EXPECT_EQ(pool.GetSize(), c.dataLines);
+        EXPECT_EQ(pool.GetRoom(), c.room);
+    }
+}
+
+TEST(ReadRoster, ClearsThePoolFirst) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        Records records;
+    };
+    const std::vector<Case> cases = {
+        {"ShorterFile", u"h\n9,New\n", {{u"9", u"New"}}},
+        {"EmptyFile", u"", {}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        roster::Pool pool;
+        Fill(pool, {{u"1", u"Old"}, {u"2", u"Older"}, {}, {u"3"}});
+        CStdioFile file = Open(dir.Write("roster.csv", ToUtf8(c.text)));
+        roster::ReadRoster(file, pool);
+        EXPECT_EQ(RecordsOf(pool), c.records);
+    }
+}
+
+// Fields longer than a CString's inline room take blocks of their own, so allocation
+// failures can strike inside a record as well as between records.
+const std::u16string kFailureText =
+    u"No,Name,Chn Name,Tel,VIP,Club\n"
+    u"1,Anna Maria Lindqvist,安娜,555-0101,,Chess club\n"
+    u"2,Bob,鲍勃,555-0102,VIP,The city rowing club\n"
+    u"3,Cy\n"
+    u"4,Dana Christina Oyelaran,,555-0104,,Go club of the north\n"
+    u"5,Eve,夏娃,555-0105,,\n";
+
+Records FailureRecords() {
+    return {{u"1", u"Anna Maria Lindqvist", u"安娜", u"555-0101", u"", u"Chess club"},
+            {u"2", u"Bob", u"鲍勃", u"555-0102", u"VIP", u"The city rowing club"},
+            {u"3", u"Cy"},
+            {u"4", u"Dana Christina Oyelaran", u"", u"555-0104", u"", u"Go club of the north"},
+            {u"5", u"Eve", u"夏娃", u"555-0105", u"", u""}};
+}
+
+// The records left behind must be the file's first ones, each one whole.
+void ExpectWholePrefix(const Records& got, const Records& all) {
+    ASSERT_LE(got.size(), all.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], all[i]) << "record " << i;
+}
+
+TEST(ReadRoster, AReadFailureEscapesAndKeepsTheRecordsBeforeIt) {
+    const Records all = FailureRecords();
+    ScratchDir dir;
+    const CString path = dir.Write("roster.csv", ToUtf8(kFailureText));
+    // Call 1 reads the header, calls 2 .. 6 the records, call 7 meets the end.
+    const long calls = static_cast<long>(all.size()) + 2;
+    for (long k = 1; k <= calls; ++k) {
+        SCOPED_TRACE("failing call " + std::to_string(k));
+        CStdioFile file = Open(path);
+        roster::Pool pool;
+        {
+            FaultsOff off;
+            platform::faults::FailReadAt(k);
+            EXPECT_THROW(roster::ReadRoster(file, pool), CFileException);
+        }
+        const std::size_t before = k >= 2 ? static_cast<std::size_t>(k - 2) : 0;
+        EXPECT_EQ(RecordsOf(pool), Records(all.begin(), all.begin() + static_cast<long>(before)));
+    }
+}
+
+TEST(ReadRoster, AnAllocationFailureEscapesAndKeepsOnlyWholeRecords) {
+    const Records all = FailureRecords();
+    ScratchDir dir;
+    const CString path = dir.Write("roster.csv", ToUtf8(kFailureText));
+    std::size_t mostKept = 0;
+    long failures = 0;
+    for (long k = 1;; ++k) {
+        SCOPED_TRACE("failing allocation " + std::to_string(k));
+        ASSERT_LT(k, 10'000) << "the injected failure is never reached";
+        CStdioFile file = Open(path);
+        roster::Pool pool;
+        bool failed = false;
+        {
+            FaultsOff off;
+            platform::faults::FailAllocationAt(k);
+            try {
+                roster::ReadRoster(file, pool);
+            } catch (const CMemoryException&) {
+                failed = true;
+            }
+        }
+        const Records got = RecordsOf(pool);
+        if (!failed) {
+            EXPECT_EQ(got, all);
+            break;
+        }
+        ++failures;
+        ExpectWholePrefix(got, all);
+        mostKept = std::max(mostKept, got.size());
+    }
+    // The pool and every record with fields need a block, so there is a failure before
+    // the first record and one inside the last.
+    EXPECT_GT(failures, static_cast<long>(all.size()));
+    EXPECT_EQ(mostKept, all.size() - 1);
+}
+
+}  // namespace
