@@ -4,7 +4,7 @@
 #include "platform/ui/app.h"
 
 class CLumivoApp : public CWinApp {
-public:
+  public:
     CLumivoApp();
     ~CLumivoApp() override;
     BOOL InitInstance() override;

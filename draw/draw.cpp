@@ -30,11 +30,14 @@ INT_PTR FairIndex(INT_PTR size) {
     }
 }
 
-bool IsVip(const CString& field) { return field == u"VIP"; }
+bool IsVip(const CString& field) {
+    return field == u"VIP";
+}
 
 CString ReadoutText(const CStringArray& record) {
     const CString& second = FieldOrEmpty(record, 1);
-    return FieldOrEmpty(record, 0) + u" " + (second.IsEmpty() ? FieldOrEmpty(record, 2) : second).View();
+    return FieldOrEmpty(record, 0) + u" " +
+           (second.IsEmpty() ? FieldOrEmpty(record, 2) : second).View();
 }
 
 WinnerCells WinnerRow(const CStringArray& record) {

@@ -14,8 +14,8 @@ void CutFields(const CString& line, Record& record) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(u',', start);
-        record.Add(CString(text.substr(start, comma == std::u16string_view::npos ? text.npos
-                                                                                 : comma - start)));
+        record.Add(CString(
+            text.substr(start, comma == std::u16string_view::npos ? text.npos : comma - start)));
         if (comma == std::u16string_view::npos)
             break;
         start = comma + 1;

@@ -3,11 +3,11 @@
 #include "platform/ui/dialog.h"
 
 class CAboutDlg : public CDialogEx {
-public:
+  public:
     CAboutDlg();
     ~CAboutDlg() override;
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* dx) override;
     DECLARE_MESSAGE_MAP()
 };

@@ -75,7 +75,8 @@ void CLumivoDlg::InitWinnerColumns() {
                                           {IDS_COLUMN_CLUB, 150}};
     int column = 0;
     for (const Column& c : kColumns) {
-        m_listWinners.InsertColumn(column, platform::LoadString(c.heading), LVCFMT_LEFT, c.width, 0);
+        m_listWinners.InsertColumn(column, platform::LoadString(c.heading), LVCFMT_LEFT, c.width,
+                                   0);
         ++column;
     }
     m_listWinners.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
@@ -109,7 +110,8 @@ void CLumivoDlg::LoadRoster() {
     if (!complete) {
         // A draw on part of the roster would leave some participants no chance at all.
         m_roster.SetSize(0, roster::kGrowthStep);
-        AfxMessageBox(FormatMessageText(platform::LoadString(IDS_READ_INCOMPLETE), path.View()), MB_OK);
+        AfxMessageBox(FormatMessageText(platform::LoadString(IDS_READ_INCOMPLETE), path.View()),
+                      MB_OK);
         PostQuitMessage(0);
     }
 }

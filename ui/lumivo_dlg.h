@@ -13,7 +13,7 @@
 #include "roster/roster.h"
 
 class CLumivoDlg : public CDialogEx {
-public:
+  public:
     static constexpr UINT_PTR DRAW_TIMER = 1;
     static constexpr UINT kTickMs = 100;
     static constexpr DWORD kHoldMs = 2000;
@@ -25,7 +25,7 @@ public:
     const roster::Pool& Pool() const { return m_roster; }
     bool IsDrawing() const { return m_bDrawing; }
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
 
@@ -41,13 +41,13 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-public:
+  public:
     void LoadRoster();
     void InitWinnerColumns();
     CString GetDrawText(std::int32_t index) const;
     void AddWinnerRow(std::int32_t index);
 
-private:
+  private:
     void FinalisePick();
     void EndDraw();
 

@@ -29,11 +29,17 @@ void CLumivoDlg::OnPaint() {
     dc.DrawIcon(x, y, m_hIcon);
 }
 
-HCURSOR CLumivoDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+HCURSOR CLumivoDlg::OnQueryDragIcon() {
+    return static_cast<HCURSOR>(m_hIcon);
+}
 
-void CLumivoDlg::OnWindowPosChanging(WINDOWPOS* pos) { CDialogEx::OnWindowPosChanging(pos); }
+void CLumivoDlg::OnWindowPosChanging(WINDOWPOS* pos) {
+    CDialogEx::OnWindowPosChanging(pos);
+}
 
-void CLumivoDlg::OnSize(UINT type, int cx, int cy) { CDialogEx::OnSize(type, cx, cy); }
+void CLumivoDlg::OnSize(UINT type, int cx, int cy) {
+    CDialogEx::OnSize(type, cx, cy);
+}
 
 BOOL CLumivoDlg::OnEraseBkgnd(CDC* dc) {
     // Without the bitmap there is no size to stretch from: the default erase does it.

@@ -43,8 +43,8 @@ constexpr DialogControlTemplate kMainControls[] = {
 };
 
 constexpr DialogTemplate kMainTemplate{
-    0, 0, 509, 263, 0x90C800C8, 0x00040000, u"Lumivo", u"MS Shell Dlg", 8, 0, false, 1,
-    kMainControls};
+    0, 0, 509,   263, 0x90C800C8,   0x00040000, u"Lumivo", u"MS Shell Dlg",
+    8, 0, false, 1,   kMainControls};
 
 constexpr DialogControlTemplate kAboutControls[] = {
     {u"STATIC", -1, nullptr, 14, 14, 21, 20, 0x50000003, 0, IDR_MAINFRAME},
@@ -54,8 +54,7 @@ constexpr DialogControlTemplate kAboutControls[] = {
 };
 
 constexpr DialogTemplate kAboutTemplate{
-    0, 0, 170, 62, 0x80C800C8, 0, u"About Lumivo", u"MS Shell Dlg", 8, 0, false, 1,
-    kAboutControls};
+    0, 0, 170, 62, 0x80C800C8, 0, u"About Lumivo", u"MS Shell Dlg", 8, 0, false, 1, kAboutControls};
 
 }  // namespace
 

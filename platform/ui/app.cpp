@@ -29,16 +29,36 @@ platform::HelpRequest g_lastHelp;
 }  // namespace
 
 namespace platform {
-bool InMessageFlush() { return g_flushDepth > 0; }
-void AddModalLoop(QEventLoop* loop) { g_loops.push_back(loop); }
-void RemoveModalLoop(QEventLoop* loop) { std::erase(g_loops, loop); }
-bool QuitPending() { return g_quitPending; }
-int QuitCode() { return g_quitCode; }
-CString RestartCommandLine() { return g_restartCommand; }
-bool ShellManagerExists() { return g_shellManager; }
-bool ControlContainerEnabled() { return g_controlContainer; }
-HelpRequest LastHelpRequest() { return g_lastHelp; }
-bool QuitRequested() { return g_quitPending; }
+bool InMessageFlush() {
+    return g_flushDepth > 0;
+}
+void AddModalLoop(QEventLoop* loop) {
+    g_loops.push_back(loop);
+}
+void RemoveModalLoop(QEventLoop* loop) {
+    std::erase(g_loops, loop);
+}
+bool QuitPending() {
+    return g_quitPending;
+}
+int QuitCode() {
+    return g_quitCode;
+}
+CString RestartCommandLine() {
+    return g_restartCommand;
+}
+bool ShellManagerExists() {
+    return g_shellManager;
+}
+bool ControlContainerEnabled() {
+    return g_controlContainer;
+}
+HelpRequest LastHelpRequest() {
+    return g_lastHelp;
+}
+bool QuitRequested() {
+    return g_quitPending;
+}
 void ClearQuitRequest() {
     g_quitPending = false;
     g_quitCode = 0;
@@ -64,8 +84,12 @@ void PostQuitMessage(int exitCode) {
     });
 }
 
-CWinApp* AfxGetApp() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+CWnd* AfxGetMainWnd() {
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
@@ -92,10 +116,11 @@ BOOL CWinApp::InitInstance() {
                    QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     g_restartCommand = platform::FromQString(command.join(QLatin1Char(' ')));
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QObject::connect(gui, &QGuiApplication::saveStateRequest, gui, [command](QSessionManager& m) {
-            m.setRestartCommand(command);
-            m.setRestartHint(QSessionManager::RestartIfRunning);
-        });
+        QObject::connect(gui, &QGuiApplication::saveStateRequest, gui,
+                         [command](QSessionManager& m) {
+                             m.setRestartCommand(command);
+                             m.setRestartHint(QSessionManager::RestartIfRunning);
+                         });
     }
     return TRUE;
 }
@@ -105,7 +130,9 @@ int CWinApp::Run() {
     return ExitInstance();
 }
 
-int CWinApp::ExitInstance() { return g_quitCode; }
+int CWinApp::ExitInstance() {
+    return g_quitCode;
+}
 
 void CWinApp::SetRegistryKey(const char16_t* key) {
     m_pszRegistryKey = CString(key);
@@ -131,7 +158,13 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
     return init != nullptr && init->dwSize == sizeof(INITCOMMONCONTROLSEX);
 }
 
-void AfxEnableControlContainer(void*) { g_controlContainer = true; }
+void AfxEnableControlContainer(void*) {
+    g_controlContainer = true;
+}
 
-CShellManager::CShellManager() { g_shellManager = true; }
-CShellManager::~CShellManager() { g_shellManager = false; }
+CShellManager::CShellManager() {
+    g_shellManager = true;
+}
+CShellManager::~CShellManager() {
+    g_shellManager = false;
+}

@@ -10,7 +10,7 @@
 #include "platform/ui/wnd.h"
 
 class CWinApp : public CCmdTarget {
-public:
+  public:
     explicit CWinApp(const char16_t* appName = nullptr);
     ~CWinApp() override;
 
@@ -53,7 +53,7 @@ void AfxEnableControlContainer(void* manager = nullptr);
 
 // The process's shell manager exists while an object of this class does.
 class CShellManager {
-public:
+  public:
     CShellManager();
     ~CShellManager();
     CShellManager(const CShellManager&) = delete;

@@ -92,7 +92,8 @@ QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWi
         auto* edit = new QLineEdit(parent);
         edit->setText(text);
         edit->setFrame((style & WS_BORDER) || (control.exStyle & WS_EX_CLIENTEDGE));
-        edit->setAlignment((style & ES_CENTER) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        edit->setAlignment((style & ES_CENTER) ? Qt::AlignCenter
+                                               : Qt::AlignLeft | Qt::AlignVCenter);
         edit->setReadOnly(style & ES_READONLY);
         widget = edit;
     } else if (cls == u"BUTTON") {
@@ -147,8 +148,12 @@ QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWi
 }  // namespace platform
 
 namespace {
-QTreeWidget* List(HWND hWnd) { return qobject_cast<QTreeWidget*>(WidgetOf(hWnd)); }
-QLineEdit* Edit(HWND hWnd) { return qobject_cast<QLineEdit*>(WidgetOf(hWnd)); }
+QTreeWidget* List(HWND hWnd) {
+    return qobject_cast<QTreeWidget*>(WidgetOf(hWnd));
+}
+QLineEdit* Edit(HWND hWnd) {
+    return qobject_cast<QLineEdit*>(WidgetOf(hWnd));
+}
 }  // namespace
 
 void CEdit::SetSel(int start, int end) {
@@ -208,7 +213,9 @@ DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {
     return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, exStyle));
 }
 
-DWORD CListCtrl::GetExtendedStyle() const { return m_hWnd ? m_hWnd->listExStyle : 0; }
+DWORD CListCtrl::GetExtendedStyle() const {
+    return m_hWnd ? m_hWnd->listExStyle : 0;
+}
 
 int CListCtrl::GetItemCount() const {
     QTreeWidget* list = List(m_hWnd);
@@ -305,7 +312,9 @@ CWnd* CSpinButtonCtrl::GetBuddy() const {
     return nullptr;
 }
 
-void CSpinButtonCtrl::SetRange(short lower, short upper) { SetRange32(lower, upper); }
+void CSpinButtonCtrl::SetRange(short lower, short upper) {
+    SetRange32(lower, upper);
+}
 
 void CSpinButtonCtrl::SetRange32(int lower, int upper) {
     if (m_hWnd == nullptr)
@@ -319,7 +328,9 @@ void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
     upper = m_hWnd ? m_hWnd->upper : 0;
 }
 
-int CSpinButtonCtrl::GetPos() const { return m_hWnd ? m_hWnd->pos : 0; }
+int CSpinButtonCtrl::GetPos() const {
+    return m_hWnd ? m_hWnd->pos : 0;
+}
 
 int CSpinButtonCtrl::SetPos(int pos) {
     if (m_hWnd == nullptr)

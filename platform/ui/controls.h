@@ -4,7 +4,7 @@
 #include "platform/ui/wnd.h"
 
 class CEdit : public CWnd {
-public:
+  public:
     // Selects units start .. end - 1; end -1 means to the end of the text.
     void SetSel(int start, int end);
     void GetSel(int& start, int& end) const;
@@ -12,14 +12,14 @@ public:
 };
 
 class CButton : public CWnd {
-public:
+  public:
     void Click();
 };
 
 class CStatic : public CWnd {};
 
 class CListCtrl : public CWnd {
-public:
+  public:
     int InsertColumn(int column, const CString& heading, int format = LVCFMT_LEFT, int width = -1,
                      int subItem = -1);
     DWORD SetExtendedStyle(DWORD exStyle);
@@ -39,7 +39,7 @@ public:
 };
 
 class CSpinButtonCtrl : public CWnd {
-public:
+  public:
     CWnd* SetBuddy(CWnd* buddy);
     CWnd* GetBuddy() const;
     void SetRange(short lower, short upper);

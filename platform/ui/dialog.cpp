@@ -66,8 +66,8 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
 
 BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {
     const QFontMetrics metrics(TemplateFont(dialogTemplate));
-    const int width =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int width = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
 }
 
@@ -106,42 +106,43 @@ void DialogHost::keyPressEvent(QKeyEvent* e) {
         e->ignore();
         return;
     }
-    const auto modifiers = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const auto modifiers =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     switch (e->key()) {
-    case Qt::Key_Escape:
-        if (modifiers == Qt::NoModifier) {
-            Dispatch(&m_window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (modifiers == Qt::NoModifier) {
-            const LRESULT def = Dispatch(&m_window, DM_GETDEFID, 0, 0);
-            const int id = HIWORD(def) == DC_HASDEFID ? static_cast<int>(LOWORD(def)) : IDOK;
-            for (const auto& child : m_window.children)
-                if (child->id == id && child->widget && child->widget->isEnabled() &&
-                    child->widget->isVisible())
-                    Dispatch(&m_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                             reinterpret_cast<LPARAM>(child.get()));
-            return;
-        }
-        break;
-    case Qt::Key_F1:
-        if (modifiers == Qt::NoModifier) {
-            if (CWnd* main = AfxGetMainWnd())
-                main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
-            return;
-        }
-        break;
-    case Qt::Key_Space:
-        if (modifiers == Qt::AltModifier && (m_window.style & WS_SYSMENU)) {
-            OpenWindowMenu(mapToGlobal(QPoint(0, 0)));
-            return;
-        }
-        break;
-    default:
-        break;
+        case Qt::Key_Escape:
+            if (modifiers == Qt::NoModifier) {
+                Dispatch(&m_window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (modifiers == Qt::NoModifier) {
+                const LRESULT def = Dispatch(&m_window, DM_GETDEFID, 0, 0);
+                const int id = HIWORD(def) == DC_HASDEFID ? static_cast<int>(LOWORD(def)) : IDOK;
+                for (const auto& child : m_window.children)
+                    if (child->id == id && child->widget && child->widget->isEnabled() &&
+                        child->widget->isVisible())
+                        Dispatch(&m_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(child.get()));
+                return;
+            }
+            break;
+        case Qt::Key_F1:
+            if (modifiers == Qt::NoModifier) {
+                if (CWnd* main = AfxGetMainWnd())
+                    main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+                return;
+            }
+            break;
+        case Qt::Key_Space:
+            if (modifiers == Qt::AltModifier && (m_window.style & WS_SYSMENU)) {
+                OpenWindowMenu(mapToGlobal(QPoint(0, 0)));
+                return;
+            }
+            break;
+        default:
+            break;
     }
     QWidget::keyPressEvent(e);
 }
@@ -155,7 +156,8 @@ void DialogHost::closeEvent(QCloseEvent* e) {
 void DialogHost::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Dispatch(&m_window, WM_SIZE, 0,
-             static_cast<LPARAM>(MAKEWPARAM(static_cast<unsigned>(width()), static_cast<unsigned>(height()))));
+             static_cast<LPARAM>(
+                 MAKEWPARAM(static_cast<unsigned>(width()), static_cast<unsigned>(height()))));
 }
 
 void DialogHost::moveEvent(QMoveEvent* e) {
@@ -228,7 +230,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::EndDialog(int result) {
     if (!m_modal)
@@ -238,7 +242,9 @@ void CDialog::EndDialog(int result) {
     m_modal->loop.exit(0);
 }
 
-bool CDialog::EndRequested() const { return m_modal && m_modal->ended; }
+bool CDialog::EndRequested() const {
+    return m_modal && m_modal->ended;
+}
 
 void CDialog::SetDefID(UINT id) {
     const UINT previous = GetDefID() & 0xFFFF;
@@ -260,7 +266,8 @@ DWORD CDialog::GetDefID() const {
     if (m_modal)
         for (const auto& child : m_modal->window->children)
             if (child->windowClass == u"BUTTON" && (child->style & 0x0F) == BS_DEFPUSHBUTTON)
-                return static_cast<DWORD>(MAKEWPARAM(static_cast<unsigned>(child->id), DC_HASDEFID));
+                return static_cast<DWORD>(
+                    MAKEWPARAM(static_cast<unsigned>(child->id), DC_HASDEFID));
     return 0;
 }
 
@@ -281,24 +288,25 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog();
-    case DM_GETDEFID:
-        return static_cast<LRESULT>(GetDefID());
-    case DM_SETDEFID:
-        SetDefID(static_cast<UINT>(wParam));
-        return TRUE;
-    case WM_CLOSE:
-        return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    case WM_COMMAND: {
-        // Commands no window takes go on to the application object.
-        LRESULT result = 0;
-        if (CWinApp* app = AfxGetApp(); app && app->DispatchToMap(message, wParam, lParam, result))
-            return result;
-        return 0;
-    }
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+        case WM_INITDIALOG:
+            return OnInitDialog();
+        case DM_GETDEFID:
+            return static_cast<LRESULT>(GetDefID());
+        case DM_SETDEFID:
+            SetDefID(static_cast<UINT>(wParam));
+            return TRUE;
+        case WM_CLOSE:
+            return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        case WM_COMMAND: {
+            // Commands no window takes go on to the application object.
+            LRESULT result = 0;
+            if (CWinApp* app = AfxGetApp();
+                app && app->DispatchToMap(message, wParam, lParam, result))
+                return result;
+            return 0;
+        }
+        default:
+            return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
@@ -342,14 +350,15 @@ INT_PTR CDialog::DoModal() {
         control->parent = window.get();
         if (control->windowClass == u"msctls_updown32" && (c.style & UDS_AUTOBUDDY))
             control->buddy = previous;
-        QWidget* widget = platform::CreateControl(*control, c.text ? ToQString(CString(c.text)) : QString(),
-                                                  platform::ToPixels(units, c.x, c.y, c.cx, c.cy),
-                                                  &host, c.iconId);
+        QWidget* widget = platform::CreateControl(
+            *control, c.text ? ToQString(CString(c.text)) : QString(),
+            platform::ToPixels(units, c.x, c.y, c.cx, c.cy), &host, c.iconId);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             WindowData* data = control.get();
             QObject::connect(button, &QPushButton::clicked, button, [this, data] {
                 if (!NotificationsLocked())
-                    Dispatch(m_hWnd, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(data->id), BN_CLICKED),
+                    Dispatch(m_hWnd, WM_COMMAND,
+                             MAKEWPARAM(static_cast<unsigned>(data->id), BN_CLICKED),
                              reinterpret_cast<LPARAM>(data));
             });
         }
@@ -385,9 +394,10 @@ INT_PTR CDialog::DoModal() {
                     break;
                 }
         }
-        const bool ownerWasEnabled = owner && owner->isEnabled();
+        // The owner takes no input meanwhile. Modality, not disabling: a disabled owner
+        // would disable this window too, being its parent.
         if (owner)
-            owner->setEnabled(false);
+            host.setWindowModality(Qt::ApplicationModal);
         m_running = true;
         host.show();
         if (!initFailed) {
@@ -406,8 +416,6 @@ INT_PTR CDialog::DoModal() {
         m_modal->loop.exec();
         platform::RemoveModalLoop(&m_modal->loop);
         m_running = false;
-        if (owner && ownerWasEnabled)
-            owner->setEnabled(true);
         result = m_modal->ended ? m_modal->result : -1;
     }
     if (platform::QuitPending())

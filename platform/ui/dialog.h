@@ -10,7 +10,8 @@
 #include "platform/ui/wnd.h"
 
 struct DialogControlTemplate {
-    const char16_t* windowClass;  // u"EDIT", u"BUTTON", u"STATIC", u"SysListView32", u"msctls_updown32"
+    const char16_t*
+        windowClass;  // u"EDIT", u"BUTTON", u"STATIC", u"SysListView32", u"msctls_updown32"
     int id;
     const char16_t* text;  // for SS_ICON statics, unused (see iconId)
     int x, y, cx, cy;
@@ -35,7 +36,7 @@ struct DialogTemplate {
 class CDialog;
 
 class CDataExchange {
-public:
+  public:
     CDataExchange(CDialog* dialog, BOOL saveAndValidate)
         : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
     // The edit control that a failure moves the focus to.
@@ -46,7 +47,7 @@ public:
     BOOL m_bSaveAndValidate;
     CDialog* m_pDlgWnd;
 
-private:
+  private:
     int m_idLastControl = 0;
 };
 
@@ -58,7 +59,7 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value);
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue);
 
 class CDialog : public CWnd {
-public:
+  public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
     ~CDialog() override;
 
@@ -82,7 +83,7 @@ public:
     // Layer use: whether notifications are held back (an exchange is running).
     bool NotificationsLocked() const { return m_lockNotify > 0; }
 
-protected:
+  protected:
     virtual void DoDataExchange(CDataExchange* dx);
     virtual void OnOK();
     virtual void OnCancel();
@@ -90,7 +91,7 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-private:
+  private:
     struct ModalState;
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
@@ -101,10 +102,10 @@ private:
 };
 
 class CDialogEx : public CDialog {
-public:
+  public:
     using CDialog::CDialog;
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
 };
 

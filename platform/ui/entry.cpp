@@ -30,9 +30,8 @@ int RunApplication(int argc, char** argv) {
 #ifdef APP_VERSION
     QCoreApplication::setApplicationVersion(QStringLiteral(APP_VERSION));
 #endif
-    app->m_pszHelpFilePath =
-        FromQString(QDir::toNativeSeparators(exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() +
-                                             QStringLiteral(".HLP")));
+    app->m_pszHelpFilePath = FromQString(QDir::toNativeSeparators(
+        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".HLP")));
     try {
         if (app->InitInstance())
             return app->Run();

@@ -68,7 +68,9 @@ CString CFont::GetFaceName() const {
     return m_data ? platform::FromQString(m_data->font.family()) : CString();
 }
 
-int CFont::GetPixelHeight() const { return m_data ? m_data->pixelHeight : 0; }
+int CFont::GetPixelHeight() const {
+    return m_data ? m_data->pixelHeight : 0;
+}
 
 CBitmap::CBitmap() = default;
 CBitmap::~CBitmap() = default;
@@ -159,11 +161,11 @@ HICON LoadIcon(UINT id) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-    case SM_CXICON:
-    case SM_CYICON:
-        return 32;
-    default:
-        return 0;
+        case SM_CXICON:
+        case SM_CYICON:
+            return 32;
+        default:
+            return 0;
     }
 }
 

@@ -9,7 +9,7 @@ struct FontData;
 struct BitmapData;
 
 class CFont {
-public:
+  public:
     CFont();
     ~CFont();
     CFont(const CFont&) = delete;
@@ -22,7 +22,7 @@ public:
     int GetPixelHeight() const;
     FontData* GetData() const { return m_data.get(); }
 
-private:
+  private:
     std::unique_ptr<FontData> m_data;
 };
 
@@ -36,7 +36,7 @@ struct BITMAP {
 };
 
 class CBitmap {
-public:
+  public:
     CBitmap();
     ~CBitmap();
     CBitmap(const CBitmap&) = delete;
@@ -49,7 +49,7 @@ public:
     int GetObject(int size, void* description) const;
     BitmapData* GetData() const { return m_data.get(); }
 
-private:
+  private:
     std::unique_ptr<BitmapData> m_data;
 };
 
@@ -58,7 +58,7 @@ HICON LoadIcon(UINT id);
 int GetSystemMetrics(int index);
 
 class CDC {
-public:
+  public:
     CDC();
     virtual ~CDC();
     CDC(const CDC&) = delete;
@@ -75,13 +75,13 @@ public:
     struct Impl;
     Impl* GetImpl() const { return m_impl.get(); }
 
-protected:
+  protected:
     std::unique_ptr<Impl> m_impl;
 };
 
 // Drawing inside WM_PAINT on the window's own surface.
 class CPaintDC : public CDC {
-public:
+  public:
     explicit CPaintDC(CWnd* wnd);
     ~CPaintDC() override;
 };

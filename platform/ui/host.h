@@ -9,13 +9,13 @@ namespace platform {
 
 // A dialog's top-level window: turns toolkit events into messages, in one place.
 class DialogHost : public QWidget {
-public:
+  public:
     DialogHost(WindowData& window, QWidget* owner);
     WindowData& Window() const { return m_window; }
     // Opens the window menu at a global position.
     void OpenWindowMenu(QPoint at);
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -24,22 +24,22 @@ protected:
     void moveEvent(QMoveEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
-private:
+  private:
     WindowData& m_window;
 };
 
 // The arrows of an up-down control.
 class SpinArrows : public QWidget {
-public:
+  public:
     SpinArrows(WindowData& window, QWidget* parent);
     // Puts the arrows against the buddy's right edge and narrows the buddy by their width.
     void AlignToBuddy();
     void Step(int delta);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     WindowData& m_window;
 };
 

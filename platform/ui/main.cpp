@@ -1,3 +1,5 @@
 #include "platform/ui/app.h"
 
-int main(int argc, char** argv) { return platform::RunApplication(argc, argv); }
+int main(int argc, char** argv) {
+    return platform::RunApplication(argc, argv);
+}

@@ -10,7 +10,7 @@
 class CWnd;
 
 class CMenu {
-public:
+  public:
     struct Item {
         UINT flags;
         UINT_PTR id;
@@ -20,6 +20,6 @@ public:
     const std::vector<Item>& GetItems() const { return m_items; }
     int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
 
-private:
+  private:
     std::vector<Item> m_items;
 };

@@ -72,40 +72,46 @@ LRESULT Size(CCmdTarget& t, WPARAM w, LPARAM l) {
 }
 }  // namespace platform::msg
 
-#define DECLARE_MESSAGE_MAP()                          \
-protected:                                             \
-    static const ::MessageMap* GetThisMessageMap();    \
+#define DECLARE_MESSAGE_MAP()                       \
+  protected:                                        \
+    static const ::MessageMap* GetThisMessageMap(); \
     const ::MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
-    const ::MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const ::MessageMap* theClass::GetThisMessageMap() {                                 \
-        using ThisClass = theClass;                                                     \
-        using TheBaseClass = baseClass;                                                 \
-        static_assert(sizeof(ThisClass) > 0);                                           \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)            \
+    const ::MessageMap* theClass::GetMessageMap() const { \
+        return GetThisMessageMap();                       \
+    }                                                     \
+    const ::MessageMap* theClass::GetThisMessageMap() {   \
+        using ThisClass = theClass;                       \
+        using TheBaseClass = baseClass;                   \
+        static_assert(sizeof(ThisClass) > 0);             \
         static const ::MessageMapEntry entries[] = {
-#define END_MESSAGE_MAP()                                                 \
-    {0, 0, 0, nullptr}                                                    \
-    }                                                                     \
-    ;                                                                     \
+#define END_MESSAGE_MAP()                                                     \
+    { 0, 0, 0, nullptr }                                                      \
+    }                                                                         \
+    ;                                                                         \
     static const ::MessageMap map{&TheBaseClass::GetThisMessageMap, entries}; \
-    return &map;                                                          \
+    return &map;                                                              \
     }
 
 #define ON_COMMAND(id, memberFxn) {WM_COMMAND, BN_CLICKED, (id), &::platform::msg::Void<memberFxn>},
-#define ON_BN_CLICKED(id, memberFxn) {WM_COMMAND, BN_CLICKED, (id), &::platform::msg::Void<memberFxn>},
+#define ON_BN_CLICKED(id, memberFxn) \
+    {WM_COMMAND, BN_CLICKED, (id), &::platform::msg::Void<memberFxn>},
 #define ON_WM_TIMER() {WM_TIMER, 0, 0, &::platform::msg::Timer<&ThisClass::OnTimer>},
-#define ON_WM_SYSCOMMAND() {WM_SYSCOMMAND, 0, 0, &::platform::msg::SysCommand<&ThisClass::OnSysCommand>},
+#define ON_WM_SYSCOMMAND() \
+    {WM_SYSCOMMAND, 0, 0, &::platform::msg::SysCommand<&ThisClass::OnSysCommand>},
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, &::platform::msg::Void<&ThisClass::OnPaint>},
-#define ON_WM_ERASEBKGND() {WM_ERASEBKGND, 0, 0, &::platform::msg::EraseBkgnd<&ThisClass::OnEraseBkgnd>},
+#define ON_WM_ERASEBKGND() \
+    {WM_ERASEBKGND, 0, 0, &::platform::msg::EraseBkgnd<&ThisClass::OnEraseBkgnd>},
 #define ON_WM_QUERYDRAGICON() \
     {WM_QUERYDRAGICON, 0, 0, &::platform::msg::QueryDragIcon<&ThisClass::OnQueryDragIcon>},
 #define ON_WM_WINDOWPOSCHANGING() \
-    {WM_WINDOWPOSCHANGING, 0, 0, &::platform::msg::WindowPosChanging<&ThisClass::OnWindowPosChanging>},
+    {WM_WINDOWPOSCHANGING, 0, 0,  \
+     &::platform::msg::WindowPosChanging<&ThisClass::OnWindowPosChanging>},
 #define ON_WM_SIZE() {WM_SIZE, 0, 0, &::platform::msg::Size<&ThisClass::OnSize>},
 
 class CCmdTarget {
-public:
+  public:
     virtual ~CCmdTarget() = default;
     virtual const MessageMap* GetMessageMap() const { return GetThisMessageMap(); }
     static const MessageMap* GetThisMessageMap();

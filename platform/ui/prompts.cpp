@@ -14,57 +14,36 @@ using platform::ToQString;
 
 namespace {
 
-// Disables a window for the length of a modal prompt, as its owner.
-class OwnerDisabled {
-public:
-    explicit OwnerDisabled(HWND owner) : m_widget(platform::WidgetOf(owner)) {
-        if (m_widget && m_widget->isEnabled()) {
-            m_widget->setEnabled(false);
-            m_restore = true;
-        }
-    }
-    ~OwnerDisabled() {
-        if (m_widget && m_restore)
-            m_widget->setEnabled(true);
-    }
-    OwnerDisabled(const OwnerDisabled&) = delete;
-    OwnerDisabled& operator=(const OwnerDisabled&) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-    bool m_restore = false;
-};
-
 QWidget* VisibleOwner(HWND owner) {
     QWidget* widget = platform::WidgetOf(owner);
     return widget && widget->isVisible() ? widget : nullptr;
 }
 
 class ToolkitPrompts : public Prompts {
-public:
+  public:
     int MessageBox(const MessageBoxRequest& request) override {
         QMessageBox box(VisibleOwner(request.owner));
         box.setWindowTitle(ToQString(request.caption));
         box.setTextFormat(Qt::PlainText);
         box.setText(ToQString(request.text));
         switch (request.type & MB_ICONMASK) {
-        case MB_ICONSTOP:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case MB_ICONQUESTION:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case MB_ICONEXCLAMATION:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MB_ICONINFORMATION:
-            box.setIcon(QMessageBox::Information);
-            break;
-        default:
-            break;
+            case MB_ICONSTOP:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case MB_ICONQUESTION:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case MB_ICONEXCLAMATION:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case MB_ICONINFORMATION:
+                box.setIcon(QMessageBox::Information);
+                break;
+            default:
+                break;
         }
         box.setStandardButtons(QMessageBox::Ok);
-        OwnerDisabled disabled(request.owner);
+        // Application-modal: the owner takes no input until the box is closed.
         box.exec();
         return IDOK;
     }
@@ -80,14 +59,14 @@ public:
         dialog.setNameFilters(NameFilters(ToQString(request.filter)));
         if (!request.fileName.IsEmpty())
             dialog.selectFile(ToQString(request.fileName));
-        OwnerDisabled disabled(request.owner);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        path = FromQString(QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
+        path = FromQString(
+            QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
         return true;
     }
 
-private:
+  private:
     // "description|patterns|...||" into the toolkit's "description (patterns)" entries.
     static QStringList NameFilters(const QString& filter) {
         const QStringList parts = filter.split(QLatin1Char('|'));
@@ -97,7 +76,9 @@ private:
                 break;
             QString patterns = parts[i + 1];
             patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-            filters << (parts[i] == patterns ? patterns : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+            filters << (parts[i] == patterns
+                            ? patterns
+                            : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
         }
         return filters;
     }
@@ -112,9 +93,15 @@ Prompts& Toolkit() {
 }  // namespace
 
 namespace platform {
-Prompts& CurrentPrompts() { return g_prompts ? *g_prompts : Toolkit(); }
-ScopedPrompts::ScopedPrompts(Prompts& prompts) : m_previous(g_prompts) { g_prompts = &prompts; }
-ScopedPrompts::~ScopedPrompts() { g_prompts = m_previous; }
+Prompts& CurrentPrompts() {
+    return g_prompts ? *g_prompts : Toolkit();
+}
+ScopedPrompts::ScopedPrompts(Prompts& prompts) : m_previous(g_prompts) {
+    g_prompts = &prompts;
+}
+ScopedPrompts::~ScopedPrompts() {
+    g_prompts = m_previous;
+}
 }  // namespace platform
 
 int AfxMessageBox(const CString& text, UINT type, UINT) {

@@ -9,8 +9,8 @@
 struct MessageBoxRequest {
     CString caption;
     CString text;
-    UINT type;    // MB_ flags, the icon already decided
-    HWND owner;   // null when the program has no main window yet
+    UINT type;   // MB_ flags, the icon already decided
+    HWND owner;  // null when the program has no main window yet
 };
 
 struct FileDialogRequest {
@@ -23,7 +23,7 @@ struct FileDialogRequest {
 };
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     // Returns the id of the button pressed (IDOK for an OK box).
     virtual int MessageBox(const MessageBoxRequest& request) = 0;
@@ -34,13 +34,13 @@ public:
 namespace platform {
 Prompts& CurrentPrompts();
 class ScopedPrompts {
-public:
+  public:
     explicit ScopedPrompts(Prompts& prompts);
     ~ScopedPrompts();
     ScopedPrompts(const ScopedPrompts&) = delete;
     ScopedPrompts& operator=(const ScopedPrompts&) = delete;
 
-private:
+  private:
     Prompts* m_previous;
 };
 }  // namespace platform
@@ -51,7 +51,7 @@ int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 
 class CFileDialog {
-public:
+  public:
     CFileDialog(BOOL openFileDialog, const CString& defaultExtension = {},
                 const CString& fileName = {}, DWORD flags = 0, const CString& filter = {},
                 CWnd* parent = nullptr);
@@ -60,7 +60,7 @@ public:
     INT_PTR DoModal();
     CString GetPathName() const { return m_path; }
 
-private:
+  private:
     FileDialogRequest m_request;
     CWnd* m_parent;
     CString m_path;

@@ -29,9 +29,9 @@ struct WindowData {
     WindowData* parent = nullptr;
     CWnd* handler = nullptr;  // the dialog whose message map handles this window's messages
     std::vector<CWnd*> attached;
-    std::unique_ptr<CWnd> generic;  // GetDlgItem's wrapper
+    std::unique_ptr<CWnd> generic;                      // GetDlgItem's wrapper
     std::vector<std::unique_ptr<WindowData>> children;  // in template order
-    std::map<UINT_PTR, int> timers;  // id -> clock handle
+    std::map<UINT_PTR, int> timers;                     // id -> clock handle
     CFont* font = nullptr;
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;

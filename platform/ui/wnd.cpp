@@ -4,9 +4,9 @@
 #include <QtCore/QEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -26,7 +26,8 @@ int MulDiv(int a, int b, int c) {
         return -1;
     const long long product = static_cast<long long>(a) * b;
     const long long half = (c < 0 ? -c : c) / 2;
-    const long long rounded = ((product < 0) != (c < 0)) ? (product - half) / c : (product + half) / c;
+    const long long rounded =
+        ((product < 0) != (c < 0)) ? (product - half) / c : (product + half) / c;
     return static_cast<int>(rounded);
 }
 
@@ -71,18 +72,20 @@ HWND WindowFromWidget(const QWidget* widget) {
     return static_cast<HWND>(widget->property("platform.window").value<void*>());
 }
 
-QWidget* WidgetOf(HWND hWnd) { return hWnd ? hWnd->widget.data() : nullptr; }
+QWidget* WidgetOf(HWND hWnd) {
+    return hWnd ? hWnd->widget.data() : nullptr;
+}
 
 void ReportException(const CException& e) {
     switch (e.GetReport()) {
-    case CException::Report::Silent:
-        return;
-    case CException::Report::Exclamation:
-        AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-        return;
-    case CException::Report::Stop:
-        AfxMessageBox(e.GetErrorMessage(), MB_ICONSTOP);
-        return;
+        case CException::Report::Silent:
+            return;
+        case CException::Report::Exclamation:
+            AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+            return;
+        case CException::Report::Stop:
+            AfxMessageBox(e.GetErrorMessage(), MB_ICONSTOP);
+            return;
     }
 }
 
@@ -92,62 +95,62 @@ LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (widget == nullptr)
         return 0;
     switch (message) {
-    case WM_SETTEXT: {
-        const CString& text = *reinterpret_cast<const CString*>(lParam);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            edit->setText(ToQString(text));
-        else if (auto* label = qobject_cast<QLabel*>(widget))
-            label->setText(ToQString(text));
-        else if (auto* button = qobject_cast<QPushButton*>(widget))
-            button->setText(ToQString(text));
-        else
-            widget->setWindowTitle(ToQString(text));
-        return TRUE;
-    }
-    case WM_SETFONT: {
-        auto* font = reinterpret_cast<CFont*>(wParam);
-        hWnd->font = font;
-        if (font != nullptr && font->GetData() != nullptr)
-            widget->setFont(font->GetData()->font);
-        if (lParam)
-            widget->update();
-        return 0;
-    }
-    case WM_SETICON: {
-        HICON previous = wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall;
-        HICON icon = reinterpret_cast<HICON>(lParam);
-        (wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall) = icon;
-        if (widget->isWindow())
-            widget->setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
-        return reinterpret_cast<LRESULT>(previous);
-    }
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        const DWORD previous = hWnd->listExStyle;
-        const DWORD mask = static_cast<DWORD>(wParam);
-        const DWORD value = static_cast<DWORD>(lParam);
-        hWnd->listExStyle = mask == 0 ? value : (previous & ~mask) | (value & mask);
-        if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
-            list->header()->setSectionsMovable(hWnd->listExStyle & LVS_EX_HEADERDRAGDROP);
-            list->setSelectionBehavior((hWnd->listExStyle & LVS_EX_FULLROWSELECT)
-                                           ? QAbstractItemView::SelectRows
-                                           : QAbstractItemView::SelectItems);
-            list->setAllColumnsShowFocus(hWnd->listExStyle & LVS_EX_FULLROWSELECT);
+        case WM_SETTEXT: {
+            const CString& text = *reinterpret_cast<const CString*>(lParam);
+            if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                edit->setText(ToQString(text));
+            else if (auto* label = qobject_cast<QLabel*>(widget))
+                label->setText(ToQString(text));
+            else if (auto* button = qobject_cast<QPushButton*>(widget))
+                button->setText(ToQString(text));
+            else
+                widget->setWindowTitle(ToQString(text));
+            return TRUE;
         }
-        return previous;
-    }
-    case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-            return Dispatch(hWnd, WM_CLOSE, 0, 0);
-        case SC_MOVE:
-            if (QWindow* window = widget->windowHandle())
-                window->startSystemMove();
+        case WM_SETFONT: {
+            auto* font = reinterpret_cast<CFont*>(wParam);
+            hWnd->font = font;
+            if (font != nullptr && font->GetData() != nullptr)
+                widget->setFont(font->GetData()->font);
+            if (lParam)
+                widget->update();
             return 0;
+        }
+        case WM_SETICON: {
+            HICON previous = wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall;
+            HICON icon = reinterpret_cast<HICON>(lParam);
+            (wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall) = icon;
+            if (widget->isWindow())
+                widget->setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+            const DWORD previous = hWnd->listExStyle;
+            const DWORD mask = static_cast<DWORD>(wParam);
+            const DWORD value = static_cast<DWORD>(lParam);
+            hWnd->listExStyle = mask == 0 ? value : (previous & ~mask) | (value & mask);
+            if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
+                list->header()->setSectionsMovable(hWnd->listExStyle & LVS_EX_HEADERDRAGDROP);
+                list->setSelectionBehavior((hWnd->listExStyle & LVS_EX_FULLROWSELECT)
+                                               ? QAbstractItemView::SelectRows
+                                               : QAbstractItemView::SelectItems);
+                list->setAllColumnsShowFocus(hWnd->listExStyle & LVS_EX_FULLROWSELECT);
+            }
+            return previous;
+        }
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    return Dispatch(hWnd, WM_CLOSE, 0, 0);
+                case SC_MOVE:
+                    if (QWindow* window = widget->windowHandle())
+                        window->startSystemMove();
+                    return 0;
+                default:
+                    return 0;
+            }
         default:
             return 0;
-        }
-    default:
-        return 0;
     }
 }
 
@@ -186,7 +189,9 @@ using platform::FromQString;
 using platform::ToQString;
 using platform::WidgetOf;
 
-CWnd::~CWnd() { Detach(); }
+CWnd::~CWnd() {
+    Detach();
+}
 
 void CWnd::Attach(HWND hWnd) {
     Detach();
@@ -211,7 +216,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 class PostedMessage : public QEvent {
-public:
+  public:
     static QEvent::Type Kind() {
         static const int kind = QEvent::registerEventType();
         return static_cast<QEvent::Type>(kind);
@@ -226,7 +231,7 @@ public:
 
 // Delivers posted messages; lives on the thread, apart from any window.
 class PostOffice : public QObject {
-public:
+  public:
     bool event(QEvent* e) override {
         if (e->type() != PostedMessage::Kind())
             return QObject::event(e);
@@ -307,7 +312,9 @@ bool CWnd::HasFocus() const {
     return widget != nullptr && widget->window()->focusWidget() == widget;
 }
 
-int CWnd::GetDlgCtrlID() const { return m_hWnd ? m_hWnd->id : 0; }
+int CWnd::GetDlgCtrlID() const {
+    return m_hWnd ? m_hWnd->id : 0;
+}
 
 CWnd* CWnd::GetDlgItem(int id) const {
     if (m_hWnd == nullptr)
@@ -324,8 +331,12 @@ CWnd* CWnd::GetDlgItem(int id) const {
     return nullptr;
 }
 
-DWORD CWnd::GetStyle() const { return m_hWnd ? m_hWnd->style : 0; }
-DWORD CWnd::GetExStyle() const { return m_hWnd ? m_hWnd->exStyle : 0; }
+DWORD CWnd::GetStyle() const {
+    return m_hWnd ? m_hWnd->style : 0;
+}
+DWORD CWnd::GetExStyle() const {
+    return m_hWnd ? m_hWnd->exStyle : 0;
+}
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
     if (m_hWnd == nullptr)
@@ -335,7 +346,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
         return FALSE;
     m_hWnd->style = style;
     if (auto* edit = qobject_cast<QLineEdit*>(WidgetOf(m_hWnd))) {
-        edit->setAlignment((style & ES_CENTER) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        edit->setAlignment((style & ES_CENTER) ? Qt::AlignCenter
+                                               : Qt::AlignLeft | Qt::AlignVCenter);
         edit->setReadOnly((style & ES_READONLY) != 0);
     }
     return TRUE;
@@ -345,7 +357,9 @@ void CWnd::SetFont(CFont* font, BOOL redraw) {
     Dispatch(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
 }
 
-CFont* CWnd::GetFont() const { return m_hWnd ? m_hWnd->font : nullptr; }
+CFont* CWnd::GetFont() const {
+    return m_hWnd ? m_hWnd->font : nullptr;
+}
 
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(
@@ -390,8 +404,9 @@ void CWnd::GetClientRect(LPRECT rect) const {
 void CWnd::GetWindowRect(LPRECT rect) const {
     *rect = RECT{};
     if (QWidget* widget = WidgetOf(m_hWnd)) {
-        const QRect r = widget->isWindow() ? widget->frameGeometry()
-                                           : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        const QRect r = widget->isWindow()
+                            ? widget->frameGeometry()
+                            : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
         *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     }
 }
@@ -437,13 +452,27 @@ LRESULT CWnd::Default() {
     return DefWindowProc(c.message, c.wParam, c.lParam);
 }
 
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnPaint() { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
-void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+    return static_cast<BOOL>(Default());
+}
+HCURSOR CWnd::OnQueryDragIcon() {
+    return reinterpret_cast<HCURSOR>(Default());
+}
+void CWnd::OnWindowPosChanging(WINDOWPOS*) {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
 
 CWnd* GetFocusWnd() {
     HWND hWnd = platform::WindowFromWidget(QApplication::focusWidget());

@@ -40,7 +40,7 @@ struct WINDOWPOS {
 };
 
 class CWnd : public CCmdTarget {
-public:
+  public:
     CWnd() = default;
     ~CWnd() override;
     CWnd(const CWnd&) = delete;
@@ -93,7 +93,7 @@ public:
     // Messages to this window go here when it is attached as the window's handler.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
-protected:
+  protected:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The default handling of the message now being handled.
     LRESULT Default();
@@ -109,7 +109,7 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-private:
+  private:
     struct Current {
         UINT message;
         WPARAM wParam;

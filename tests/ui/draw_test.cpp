@@ -13,7 +13,8 @@ namespace {
 std::string Roster(int n) {
     std::string text = "No,Name,Chn Name,Tel,Flag,Club\n";
     for (int i = 0; i < n; ++i)
-        text += std::to_string(i) + ",Name" + std::to_string(i) + ",,555-01" + std::to_string(i % 100) + ",,Club\n";
+        text += std::to_string(i) + ",Name" + std::to_string(i) + ",,555-01" +
+                std::to_string(i % 100) + ",,Club\n";
     return text;
 }
 
@@ -27,7 +28,7 @@ std::set<std::string> Numbers(const roster::Pool& pool) {
 }  // namespace
 
 class DrawTest : public DialogTest {
-protected:
+  protected:
     void SetCount(const char* n) { count.SetWindowText(CString::FromUtf8(n)); }
     // One spin tick then a stop and the finalising tick; returns what was on show.
     std::string SpinAndStop() {
@@ -173,8 +174,9 @@ TEST_F(DrawTest, InputDuringTheHoldIsHandledAfterIt) {
     const INT_PTR result = Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
         // Esc "pressed" during the pause waits in the queue.
         clock.OnSleep([&](std::uint32_t) {
-            QCoreApplication::postEvent(QApplication::focusWidget(),
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                QApplication::focusWidget(),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         });
         start.Click();
         SpinAndStop();
@@ -231,7 +233,8 @@ TEST_F(DrawTest, PoolRunningOutEndsTheDrawLikeAnyOther) {
         EXPECT_TRUE(start.IsWindowEnabled());
         EXPECT_EQ(clock.ArmedCount(), 0u);
         ASSERT_EQ(prompts.boxes.size(), 1u);
-        EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), "No participants are left to draw: 2 of 3 winners could be drawn.");
+        EXPECT_EQ(prompts.boxes[0].text.ToUtf8(),
+                  "No participants are left to draw: 2 of 3 winners could be drawn.");
     });
 }
 

@@ -26,7 +26,7 @@
 namespace testing_ui {
 
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     // Answers for the file dialog, in order; nullopt cancels.
     std::deque<std::optional<std::string>> files;
     std::vector<FileDialogRequest> fileRequests;
@@ -61,7 +61,7 @@ public:
 
 // A folder of files for one test, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         static int counter = 0;
         m_path = std::filesystem::temp_directory_path() /
@@ -82,18 +82,18 @@ public:
     std::string Path(const std::string& name) const { return (m_path / name).string(); }
     const std::filesystem::path& Root() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
 // The application object the platform expects, named as the executable names it.
 class TestApp : public CWinApp {
-public:
+  public:
     TestApp() { m_pszAppName = CString(u"Lumivo"); }
 };
 
 class DialogTest : public ::testing::Test {
-protected:
+  protected:
     DialogTest() : m_clockScope(clock), m_promptsScope(prompts) { platform::ClearQuitRequest(); }
     ~DialogTest() override { platform::ClearQuitRequest(); }
 
@@ -136,7 +136,9 @@ protected:
     }
 
     std::string Readout() const { return readout.GetWindowText().ToUtf8(); }
-    std::string Cell(int row, int column) const { return winners.GetItemText(row, column).ToUtf8(); }
+    std::string Cell(int row, int column) const {
+        return winners.GetItemText(row, column).ToUtf8();
+    }
 
     TestApp app;
     platform::ManualClock clock;
@@ -153,7 +155,7 @@ protected:
     QWidget* window = nullptr;  // the dialog's window while it runs
     CLumivoDlg* m_dlg = nullptr;
 
-private:
+  private:
     platform::ScopedClock m_clockScope;
     platform::ScopedPrompts m_promptsScope;
 };

@@ -2,10 +2,10 @@
 // shown, the count validation, and the ways the dialog ends.
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
-#include <QtTest/QTest>
 
 #include <unistd.h>
 
@@ -93,7 +93,9 @@ TEST_F(StartupTest, MainWindowAsFirstShown) {
         EXPECT_TRUE(readout.HasFocus()) << "focus starts on the readout";
         EXPECT_EQ(edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         EXPECT_EQ(edit->font().family(), QStringLiteral("Arial"));
-        EXPECT_EQ(edit->font().pixelSize(), MulDiv(600, qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), 720));
+        EXPECT_EQ(
+            edit->font().pixelSize(),
+            MulDiv(600, qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), 720));
         EXPECT_EQ(readout.GetStyle() & (ES_CENTER | ES_READONLY), ES_CENTER | ES_READONLY);
 
         EXPECT_EQ(count.GetWindowText(), u"1");
@@ -160,7 +162,8 @@ TEST_F(StartupTest, CountValidation) {
             if (c.message == nullptr) {
                 EXPECT_TRUE(ok);
                 EXPECT_TRUE(prompts.boxes.empty());
-                EXPECT_EQ(count.GetWindowText().ToUtf8(), c.text) << "the field keeps the text as typed";
+                EXPECT_EQ(count.GetWindowText().ToUtf8(), c.text)
+                    << "the field keeps the text as typed";
                 continue;
             }
             EXPECT_FALSE(ok);

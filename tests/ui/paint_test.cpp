@@ -1,0 +1,249 @@
+// The window's own look: the white background, the icon, the window menu and the About box.
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "harness.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/menu.h"
+
+extern const unsigned char kIconMainframe[];
+extern const std::size_t kIconMainframeSize;
+extern const unsigned char kBitmapBackground[];
+extern const std::size_t kBitmapBackgroundSize;
+
+using namespace testing_ui;
+
+namespace {
+// Runs check on the first visible modal window that appears, then closes it with Esc.
+class ModalWatcher {
+  public:
+    explicit ModalWatcher(std::function<void(QWidget*)> check) : m_check(std::move(check)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("About Lumivo"))
+                    modal = w;
+            if (modal == nullptr)
+                return;
+            m_timer.stop();
+            ++seen;
+            EXPECT_TRUE(QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }));
+            m_check(modal);
+            // A check that did not end the box: close it later, and say so.
+            QPointer<QWidget> box(modal);
+            QTimer::singleShot(200, [this, box] {
+                if (box && box->isVisible()) {
+                    forced = true;
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }
+            });
+        });
+        m_timer.start(0);
+    }
+    int seen = 0;
+    bool forced = false;
+
+  private:
+    QTimer m_timer;
+    std::function<void(QWidget*)> m_check;
+};
+
+std::uint32_t Le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+}  // namespace
+
+class PaintTest : public DialogTest {};
+
+TEST_F(PaintTest, BackgroundOutsideTheControlsIsWhite) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        window->hide();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QImage image = window->grab().toImage();
+        QRegion controls;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                controls += child->geometry();
+        int checked = 0;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                if (!controls.contains(QPoint(x, y))) {
+                    ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+                    ++checked;
+                }
+        EXPECT_GT(checked, 1000);
+    });
+}
+
+TEST_F(PaintTest, SystemCommandsOpenTheAboutBoxByTheirHighBits) {
+    struct Case {
+        UINT id;
+        bool opens;
+    };
+    const Case cases[] = {{15, false}, {16, true}, {17, true}, {25, true}, {31, true}, {32, false}};
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            ModalWatcher watcher([](QWidget* about) { QTest::keyClick(about, Qt::Key_Escape); });
+            dlg.SendMessage(WM_SYSCOMMAND, c.id, 0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(watcher.seen, c.opens ? 1 : 0);
+            EXPECT_FALSE(dlg.EndRequested());
+        }
+    });
+}
+
+TEST_F(PaintTest, WindowMenuCarriesTheAboutEntryAndCloseEndsTheProgram) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        CMenu* menu = dlg.GetSystemMenu(FALSE);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetMenuItemCount(), 2);
+        EXPECT_TRUE(menu->GetItems()[0].flags & MF_SEPARATOR);
+        EXPECT_EQ(menu->GetItems()[1].id, IDM_ABOUTBOX);
+        EXPECT_EQ(menu->GetItems()[1].text, u"&About Lumivo...");
+        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(dlg.EndRequested());
+    });
+}
+
+TEST_F(PaintTest, AboutBox) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+            bool checked = false;
+            ModalWatcher watcher([&](QWidget* about) {
+                checked = true;
+                QStringList texts;
+                for (QLabel* label : about->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        texts << label->text();
+                EXPECT_TRUE(texts.contains(QStringLiteral("Lumivo, Version 1.0")));
+                EXPECT_EQ(texts.size(), 2);
+                auto* ok = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                ASSERT_NE(ok, nullptr) << "focus on OK";
+                EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+                EXPECT_NEAR(about->frameGeometry().center().x(),
+                            window->frameGeometry().center().x(), 3);
+                EXPECT_NEAR(about->frameGeometry().center().y(),
+                            window->frameGeometry().center().y(), 3);
+                EXPECT_EQ(QApplication::activeModalWidget(), about) << "the main window waits";
+                QTest::keyClick(about, key);
+            });
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+            EXPECT_TRUE(checked);
+            EXPECT_FALSE(watcher.forced) << "the key ends the box";
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+    });
+}
+
+TEST_F(PaintTest, DrawGoesOnBehindTheAboutBox) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n3,C\n4,D\n"), [&] {
+        count.SetWindowText(CString(u"2"));
+        start.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        stop.Click();
+        ModalWatcher watcher([&](QWidget*) {
+            clock.Advance(CLumivoDlg::kTickMs);
+            EXPECT_EQ(winners.GetItemCount(), 1)
+                << "the pending stop is finalised while the box is open";
+            clock.Advance(CLumivoDlg::kTickMs);
+            EXPECT_NE(Readout(), "") << "and the readout spins on";
+            EXPECT_TRUE(dlg.IsDrawing());
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+        });
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        EXPECT_EQ(watcher.seen, 1);
+    });
+}
+
+TEST_F(PaintTest, DragIconIsTheWindowIcon) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        const HICON icon = LoadIcon(IDR_MAINFRAME);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)), icon);
+        EXPECT_EQ(dlg.GetIcon(TRUE), icon);
+        EXPECT_EQ(dlg.GetIcon(FALSE), icon);
+        EXPECT_FALSE(window->windowIcon().isNull());
+    });
+}
+
+TEST(Resources, BackgroundBitmapByteForByte) {
+    std::vector<unsigned char> expected;
+    const auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    put32(40);                                      // header size
+    put32(1);                                       // width
+    put32(1);                                       // height, bottom-up
+    expected.insert(expected.end(), {1, 0, 4, 0});  // planes, bits per pixel
+    put32(0);                                       // no compression
+    put32(4);                                       // image size
+    put32(0);
+    put32(0);
+    put32(16);
+    put32(16);
+    const unsigned rgb[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                 {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                 {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                 {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    for (const auto& c : rgb)
+        expected.insert(expected.end(),
+                        {static_cast<unsigned char>(c[2]), static_cast<unsigned char>(c[1]),
+                         static_cast<unsigned char>(c[0]), 0});
+    expected.insert(expected.end(), {0xF0, 0, 0, 0});
+    ASSERT_EQ(kBitmapBackgroundSize, 108u);
+    EXPECT_EQ(
+        std::vector<unsigned char>(kBitmapBackground, kBitmapBackground + kBitmapBackgroundSize),
+        expected);
+
+    ui::RegisterResources();
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadBitmap(IDB_BACKGROUND));
+    BITMAP description;
+    ASSERT_NE(bitmap.GetObject(sizeof description, &description), 0);
+    EXPECT_EQ(description.bmWidth, 1);
+    EXPECT_EQ(description.bmHeight, 1);
+}
+
+TEST(Resources, IconGroupImages) {
+    struct Image {
+        int size;
+        int bits;
+    };
+    const Image expected[] = {{48, 4}, {32, 4},   {24, 4},  {16, 4},  {48, 8},  {32, 8}, {24, 8},
+                              {16, 8}, {256, 32}, {48, 32}, {32, 32}, {24, 32}, {16, 32}};
+    const unsigned char* ico = kIconMainframe;
+    ASSERT_GE(kIconMainframeSize, 6u);
+    EXPECT_EQ(ico[2] | ico[3] << 8, 1) << "an icon file";
+    ASSERT_EQ(ico[4] | ico[5] << 8, 13);
+    for (int i = 0; i < 13; ++i) {
+        SCOPED_TRACE(i + 1);
+        const unsigned char* entry = ico + 6 + 16 * i;
+        const int width = entry[0] == 0 ? 256 : entry[0];
+        const int height = entry[1] == 0 ? 256 : entry[1];
+        EXPECT_EQ(width, expected[i].size);
+        EXPECT_EQ(height, expected[i].size);
+        EXPECT_EQ(entry[6] | entry[7] << 8, expected[i].bits);
+        const std::uint32_t bytes = Le32(entry + 8);
+        const std::uint32_t offset = Le32(entry + 12);
+        ASSERT_LE(offset + bytes, kIconMainframeSize);
+        const unsigned char* image = ico + offset;
+        const bool png = image[0] == 0x89 && image[1] == 'P' && image[2] == 'N' && image[3] == 'G';
+        EXPECT_EQ(png, expected[i].size == 256) << "only the largest image is PNG";
+        if (!png) {
+            EXPECT_EQ(image[14] | image[15] << 8, expected[i].bits) << "the image's own header";
+        }
+    }
+    ui::RegisterResources();
+    EXPECT_NE(LoadIcon(IDR_MAINFRAME), nullptr);
+}
