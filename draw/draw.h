@@ -20,8 +20,9 @@ bool IsVip(const CString& field);
 CString ReadoutText(const CStringArray& record);
 
 // The five cells of a winner's row (No, Name, Chn Name, Tel, Club): fields 0 to 3, then
-// field 5 under Club. A cell stays empty when its field is missing or "VIP"; Club stays
-// empty when field 4 is "VIP". Field 0 always shows.
+// field 5 under Club. Name, Chn Name and Tel stay empty when their field is missing or
+// "VIP"; Club stays empty when field 4 is "VIP" or field 4 or 5 is missing (field 4 is
+// the marker, never shown). Field 0 always shows.
 using WinnerCells = std::array<CString, 5>;
 WinnerCells WinnerRow(const CStringArray& record);
 

@@ -260,3 +260,75 @@ TEST_F(StartupTest, F1AsksForHelpAndReportsTheFailure) {
         EXPECT_EQ(platform::LastHelpRequest().helpFile, u"/opt/lumivo/Lumivo.HLP");
     });
 }
+
+TEST_F(StartupTest, RosterFilesThroughTheDialog) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::vector<std::string>> records;
+    };
+    const std::string utf8 =
+        "No,Name,Chn Name\n7,Alpha,,555-0101,,Chess\n,8\n9,\n,,,\n\n   \n李,\"a,b\"\n";
+    const std::vector<std::vector<std::string>> expected = {
+        {"7", "Alpha", "", "555-0101", "", "Chess"},
+        {"", "8"},
+        {"9", ""},
+        {"", "", "", ""},
+        {},
+        {"   "},
+        {"李", "\"a", "b\""}};
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : CString::FromUtf8(utf8).View()) {
+        utf16.push_back(static_cast<char>(unit & 0xFF));
+        utf16.push_back(static_cast<char>(unit >> 8));
+    }
+    const std::string longField(300, 'x');
+    const std::vector<Case> cases = {
+        {"UTF-8", utf8, expected},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + utf8, expected},
+        {"UTF-16 little-endian", utf16, expected},
+        {"CR LF and a lone CR", "h\r\n1,a\rb\r\n2\r\n", {{"1", "a\rb"}, {"2"}}},
+        {"0x1A mid-line", "h\n1,A\n2,B\x1A,C\n3\n", {{"1", "A"}, {"2", "B"}}},
+        {"0x1A at a line start",
+         "h\n1\n2\n\x1A"
+         "3\n",
+         {{"1"}, {"2"}}},
+        {"header holding a participant", "1,First\n2,Second", {{"2", "Second"}}},
+        {"300 characters", "h\n" + longField, {{longField}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLumivoDlg dlg;
+        Run(dlg, dir.Write("r.csv", c.bytes), [&] {
+            const roster::Pool& pool = dlg.Pool();
+            ASSERT_EQ(pool.GetSize(), static_cast<INT_PTR>(c.records.size()));
+            for (std::size_t r = 0; r < c.records.size(); ++r) {
+                const CStringArray& record = pool[static_cast<INT_PTR>(r)];
+                ASSERT_EQ(record.GetSize(), static_cast<INT_PTR>(c.records[r].size()))
+                    << "record " << r;
+                for (std::size_t f = 0; f < c.records[r].size(); ++f)
+                    EXPECT_EQ(record[static_cast<INT_PTR>(f)].ToUtf8(), c.records[r][f]);
+            }
+        });
+        EXPECT_TRUE(prompts.boxes.empty());
+    }
+}
+
+TEST_F(StartupTest, RosterThatCannotBeReadToItsEndIsNeverDrawnFrom) {
+    const std::string path = dir.Write("r.csv", "h\n1,A\n2,B\n3,C\n");
+    CLumivoDlg dlg;
+    // The reader fails at its third line: two records would have been read.
+    platform::faults::FailReadAt(3);
+    const INT_PTR result = Run(dlg, path, [] {});
+    platform::faults::FailReadAt(0);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(m_bodyRan) << "the window never runs";
+    EXPECT_EQ(dlg.Pool().GetSize(), 0);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(
+        prompts.boxes[0].text.ToUtf8(),
+        "The file " + path +
+            " could not be read completely. Lumivo does not draw from part of a roster and will "
+            "now close.");
+    EXPECT_TRUE(platform::QuitRequested());
+}
