@@ -1,5 +1,6 @@
 #include "platform/core/stdiofile.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 
 #include <algorithm>
@@ -41,8 +42,10 @@ class TextStream {
 public:
     enum class Encoding { Utf8, Utf16Le };
 
-    TextStream(std::unique_ptr<QFile> file, Encoding encoding, std::string head)
-        : m_file(std::move(file)), m_encoding(encoding) {
+    // chunkBytes: how much one read asks the device for.
+    TextStream(std::unique_ptr<QIODevice> device, Encoding encoding, std::string head,
+               qint64 chunkBytes)
+        : m_device(std::move(device)), m_encoding(encoding), m_chunkBytes(chunkBytes) {
         if (!head.empty())
             DecodeBytes(reinterpret_cast<const unsigned char*>(head.data()), head.size());
     }
@@ -59,8 +62,9 @@ private:
     // Reads and decodes the next chunk; false at the end of the file.
     bool Fill();
 
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QIODevice> m_device;
     Encoding m_encoding;
+    qint64 m_chunkBytes;
     platform::Utf8Decoder m_utf8;
     platform::Utf16LeDecoder m_utf16;
     std::u16string m_text;   // decoded text not yet given out
@@ -80,8 +84,8 @@ bool TextStream::Fill() {
         m_text.erase(0, m_pos);
         m_pos = 0;
     }
-    m_chunk.resize(static_cast<std::size_t>(kChunkBytes));
-    const qint64 got = m_file->read(m_chunk.data(), kChunkBytes);
+    m_chunk.resize(static_cast<std::size_t>(m_chunkBytes));
+    const qint64 got = m_device->read(m_chunk.data(), m_chunkBytes);
     if (got < 0)
         throw CFileException();
     if (got == 0) {
@@ -142,6 +146,29 @@ BOOL TextStream::ReadLine(CString& line) {
     }
 }
 
+namespace {
+// Reads the first bytes of an open device to choose the encoding, then makes the stream.
+int OpenOnDevice(TextStreamPtr* stream, std::unique_ptr<QIODevice> device, qint64 chunkBytes) {
+    char head[3];
+    const qint64 got = device->read(head, 3);
+    if (got < 0)
+        return EIO;
+    const auto b = [&](int i) { return static_cast<unsigned char>(head[i]); };
+    TextStream::Encoding encoding = TextStream::Encoding::Utf8;
+    std::string kept(head, static_cast<std::size_t>(got));
+    if (got >= 2 && b(0) == 0xFE && b(1) == 0xFF)
+        return EINVAL;
+    if (got == 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
+        kept.clear();
+    } else if (got >= 2 && b(0) == 0xFF && b(1) == 0xFE) {
+        encoding = TextStream::Encoding::Utf16Le;
+        kept.erase(0, 2);
+    }
+    stream->reset(new TextStream(std::move(device), encoding, std::move(kept), chunkBytes));
+    return 0;
+}
+}  // namespace
+
 int _wfopen_s(TextStreamPtr* stream, const CString& path, const CString& mode) {
     if (stream == nullptr)
         return EINVAL;
@@ -157,23 +184,21 @@ int _wfopen_s(TextStreamPtr* stream, const CString& path, const CString& mode) {
     auto file = std::make_unique<QFile>(QString::fromUtf16(path.GetString(), path.GetLength()));
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return EACCES;
-    char head[3];
-    const qint64 got = file->read(head, 3);
-    if (got < 0)
-        return EIO;
-    const auto b = [&](int i) { return static_cast<unsigned char>(head[i]); };
-    TextStream::Encoding encoding = TextStream::Encoding::Utf8;
-    std::string kept(head, static_cast<std::size_t>(got));
-    if (got >= 2 && b(0) == 0xFE && b(1) == 0xFF)
+    return OpenOnDevice(stream, std::move(file), kChunkBytes);
+}
+
+int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes) {
+    if (stream == nullptr)
         return EINVAL;
-    if (got == 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
-        kept.clear();
-    } else if (got >= 2 && b(0) == 0xFF && b(1) == 0xFE) {
-        encoding = TextStream::Encoding::Utf16Le;
-        kept.erase(0, 2);
-    }
-    stream->reset(new TextStream(std::move(file), encoding, std::move(kept)));
-    return 0;
+    stream->reset();
+    // A chunk larger than the whole text would only be allocated and zeroed for nothing.
+    const qint64 chunkBytes = std::clamp<qint64>(static_cast<qint64>(bytes.size()), 1, kChunkBytes);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    bytes = std::string();
+    if (!buffer->open(QIODevice::ReadOnly))
+        return EIO;
+    return OpenOnDevice(stream, std::move(buffer), chunkBytes);
 }
 
 BOOL CStdioFile::ReadString(CString& line) {

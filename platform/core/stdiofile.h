@@ -26,6 +26,10 @@ using TextStreamPtr = std::unique_ptr<TextStream, TextStreamDeleter>;
 // 0 and an open stream on success; an errno value otherwise.
 int _wfopen_s(TextStreamPtr* stream, const CString& path, const CString& mode);
 
+// The same reader over bytes held in memory, with the first-bytes rules and result codes of
+// _wfopen_s in "rt,ccs=UTF-8" mode, so that the line reader can be driven without files.
+int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes);
+
 class CStdioFile {
 public:
     CStdioFile() = default;
