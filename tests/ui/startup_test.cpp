@@ -278,7 +278,8 @@ TEST_F(StartupTest, RosterFilesThroughTheDialog) {
         {"   "},
         {"李", "\"a", "b\""}};
     std::string utf16 = "\xFF\xFE";
-    for (char16_t unit : CString::FromUtf8(utf8).View()) {
+    const CString text = CString::FromUtf8(utf8);
+    for (char16_t unit : text.View()) {
         utf16.push_back(static_cast<char>(unit & 0xFF));
         utf16.push_back(static_cast<char>(unit >> 8));
     }
