@@ -1,6 +1,33 @@
 #!/usr/bin/env bash
-# Runs every test of a build folder.
+# Runs every test: the suite, the same suite under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the real-window test.
 set -euo pipefail
-build=$1
+cd "$(dirname "$0")/.."
+build=${1:-build}
+jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+echo "== tests"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== tests under the sanitizers"
+asan=${LUMIVO_ASAN_BUILD_DIR:-build-asan}
+werror=OFF
+[[ "${CI:-}" == "true" ]] && werror=ON
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVO_SANITIZE=ON \
+  -DLUMIVO_BENCH=OFF -DLUMIVO_WERROR=$werror >/dev/null
+cmake --build "$asan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LUMIVO_UNDER_SANITIZER=1 \
+  ctest --test-dir "$asan" --output-on-failure -j "$jobs"
+
+if [[ -f fuzz/run.sh ]]; then
+  echo "== fuzzing"
+  bash fuzz/run.sh "${LUMIVO_FUZZ_SECONDS:-10}"
+fi
+
+if [[ -f tests/window/run.sh ]]; then
+  echo "== the real window"
+  bash tests/window/run.sh "$build"
+fi
