@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-wqy-microhei
-  xvfb xdotool xauth
+  xvfb x11vnc xdotool xauth imagemagick
   desktop-file-utils appstream dpkg-dev file
 )
 
