@@ -49,7 +49,7 @@ constexpr DialogTemplate kMainTemplate{
 constexpr DialogControlTemplate kAboutControls[] = {
     {u"STATIC", -1, nullptr, 14, 14, 21, 20, 0x50000003, 0, IDR_MAINFRAME},
     {u"STATIC", -1, u"Lumivo, Version 1.0", 42, 14, 114, 8, 0x50020080, 0},
-    {u"STATIC", -1, u"Copyright © 2026 the Lumivo developers", 42, 26, 114, 8, 0x50020000, 0},
+    {u"STATIC", -1, u"© 2026 the Lumivo developers", 42, 26, 114, 8, 0x50020000, 0},
     {u"BUTTON", 1, u"OK", 113, 41, 50, 14, 0x50030001, 0},
 };
 
