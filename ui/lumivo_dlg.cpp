@@ -1,5 +1,7 @@
 #include "ui/lumivo_dlg.h"
 
+#include <new>
+
 #include "platform/core/strings.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
@@ -92,26 +94,31 @@ void CLumivoDlg::LoadRoster() {
     }
     const CString path = dialog.GetPathName();
     TextStreamPtr stream;
-    if (_wfopen_s(&stream, path, u"rt,ccs=UTF-8") != 0) {
-        AfxMessageBox(platform::LoadString(IDS_FAILED_TO_OPEN) + path.View(), MB_OK);
-        PostQuitMessage(0);
-        return;
-    }
-    CStdioFile file(std::move(stream));
+    bool opened = false;
     bool complete = true;
     try {
-        roster::ReadRoster(file, m_roster);
+        opened = _wfopen_s(&stream, path, u"rt,ccs=UTF-8") == 0;
+        if (opened) {
+            CStdioFile file(std::move(stream));
+            roster::ReadRoster(file, m_roster);
+        }
     } catch (const CFileException&) {
         complete = false;
     } catch (const CMemoryException&) {
         complete = false;
+    } catch (const std::bad_alloc&) {
+        complete = false;
     }
-    file.Close();
-    if (!complete) {
-        // A draw on part of the roster would leave some participants no chance at all.
-        m_roster.SetSize(0, roster::kGrowthStep);
-        AfxMessageBox(FormatMessageText(platform::LoadString(IDS_READ_INCOMPLETE), path.View()),
-                      MB_OK);
+    // The file is closed here, whichever way the reading ended.
+    if (opened && complete)
+        return;
+    if (!opened && complete) {
+        AfxMessageBox(platform::LoadString(IDS_FAILED_TO_OPEN) + path.View(), MB_OK);
         PostQuitMessage(0);
+        return;
     }
+    // A draw on part of the roster would leave some participants no chance at all.
+    m_roster.SetSize(0, roster::kGrowthStep);
+    AfxMessageBox(FormatMessageText(platform::LoadString(IDS_READ_INCOMPLETE), path.View()), MB_OK);
+    PostQuitMessage(0);
 }

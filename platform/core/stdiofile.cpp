@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <vector>
 
+#include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/unicode.h"
 
@@ -39,20 +41,25 @@ void FailReadAt(long k, bool persistent) {
 }  // namespace platform::faults
 
 class TextStream {
-public:
+  public:
     enum class Encoding { Utf8, Utf16Le };
 
     // chunkBytes: how much one read asks the device for.
     TextStream(std::unique_ptr<QIODevice> device, Encoding encoding, std::string head,
                qint64 chunkBytes)
         : m_device(std::move(device)), m_encoding(encoding), m_chunkBytes(chunkBytes) {
+        platform::faults::StreamOpened();
         if (!head.empty())
             DecodeBytes(reinterpret_cast<const unsigned char*>(head.data()), head.size());
     }
 
+    ~TextStream() { platform::faults::StreamClosed(); }
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+
     BOOL ReadLine(CString& line);
 
-private:
+  private:
     void DecodeBytes(const unsigned char* bytes, std::size_t count) {
         if (m_encoding == Encoding::Utf8)
             m_utf8.Decode(bytes, count, m_text);
@@ -74,7 +81,9 @@ private:
     std::vector<char> m_chunk;
 };
 
-void TextStreamDeleter::operator()(TextStream* stream) const noexcept { delete stream; }
+void TextStreamDeleter::operator()(TextStream* stream) const noexcept {
+    delete stream;
+}
 
 bool TextStream::Fill() {
     if (m_eofSeen)
@@ -110,8 +119,8 @@ BOOL TextStream::ReadLine(CString& line) {
     for (;;) {
         const char16_t* begin = m_text.data();
         const char16_t* end = begin + m_text.size();
-        const char16_t* p = std::find_if(begin + scan, end,
-                                         [](char16_t c) { return c == u'\n' || c == 0x1A; });
+        const char16_t* p =
+            std::find_if(begin + scan, end, [](char16_t c) { return c == u'\n' || c == 0x1A; });
         if (p != end) {
             const std::size_t stop = static_cast<std::size_t>(p - begin);
             std::size_t lineEnd = stop;
@@ -169,7 +178,7 @@ int OpenOnDevice(TextStreamPtr* stream, std::unique_ptr<QIODevice> device, qint6
 }
 }  // namespace
 
-int _wfopen_s(TextStreamPtr* stream, const CString& path, const CString& mode) {
+int _wfopen_s(TextStreamPtr* stream, const CString& path, std::u16string_view mode) {
     if (stream == nullptr)
         return EINVAL;
     stream->reset();
@@ -196,7 +205,7 @@ int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes) {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     bytes = std::string();
-    if (!buffer->open(QIODevice::ReadOnly))
+    if (!buffer->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return EIO;
     return OpenOnDevice(stream, std::move(buffer), chunkBytes);
 }
@@ -204,5 +213,10 @@ int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes) {
 BOOL CStdioFile::ReadString(CString& line) {
     if (!m_stream)
         throw CFileException();
-    return m_stream->ReadLine(line);
+    try {
+        return m_stream->ReadLine(line);
+    } catch (const std::bad_alloc&) {
+        // The buffers are the standard library's; their failure is the layer's memory error.
+        throw CMemoryException();
+    }
 }

@@ -24,23 +24,23 @@ struct TextStreamDeleter {
 using TextStreamPtr = std::unique_ptr<TextStream, TextStreamDeleter>;
 
 // 0 and an open stream on success; an errno value otherwise.
-int _wfopen_s(TextStreamPtr* stream, const CString& path, const CString& mode);
+int _wfopen_s(TextStreamPtr* stream, const CString& path, std::u16string_view mode);
 
 // The same reader over bytes held in memory, with the first-bytes rules and result codes of
 // _wfopen_s in "rt,ccs=UTF-8" mode, so that the line reader can be driven without files.
 int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes);
 
 class CStdioFile {
-public:
+  public:
     CStdioFile() = default;
     explicit CStdioFile(TextStreamPtr stream) : m_stream(std::move(stream)) {}
     // FALSE only when the file ends before any character of a line. A read failure throws
-    // CFileException.
+    // CFileException, and memory running out CMemoryException.
     BOOL ReadString(CString& line);
     void Close() noexcept { m_stream.reset(); }
     bool IsOpen() const noexcept { return m_stream != nullptr; }
 
-private:
+  private:
     TextStreamPtr m_stream;
 };
 

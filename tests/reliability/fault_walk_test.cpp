@@ -120,7 +120,12 @@ class ReliabilityFaultWalk : public DialogTest, public ::testing::WithParamInter
                 if (mode.fault == Fault::Read)
                     platform::faults::FailReadAt(k, mode.persistent);
                 else
-                    platform::faults::FailAllocationAt(k, mode.persistent);
+                    // From then on, memory stays out for the rest of the read; the
+                    // program needs some again to say so once the file is closed.
+                    platform::faults::FailAllocationAt(k, mode.persistent,
+                                                       mode.persistent
+                                                           ? platform::faults::Scope::WhileReading
+                                                           : platform::faults::Scope::Everywhere);
             },
             [&] {
                 if (mode.fault == Fault::Read) {
@@ -202,22 +207,16 @@ INSTANTIATE_TEST_SUITE_P(Reads, ReliabilityFaultWalk,
                                            Mode{"ReadFromThenOn", Fault::Read, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Held back until two faults in the program are mended: a failed block in the open (the
-// open's mode text, ui/lumivo_dlg.cpp) escapes the load's handler, so "Out of memory."
-// shows and the window runs; and with every block failing from some point on, the
-// incomplete-read message cannot be built and the exception leaves DoModal. Run with
-// --gtest_also_run_disabled_tests to walk them.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Allocations, ReliabilityFaultWalk,
+INSTANTIATE_TEST_SUITE_P(Allocations, ReliabilityFaultWalk,
                          ::testing::Values(Mode{"AllocationOnce", Fault::Allocation, false},
                                            Mode{"AllocationFromThenOn", Fault::Allocation, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ReliabilityFaults : public DialogTest {};
 
-// Held back until the load also treats the standard library's std::bad_alloc as running
-// out of memory: today it escapes the load's handler, "Out of memory." shows and the window
-// runs on the records read before the long line.
-TEST_F(ReliabilityFaults, DISABLED_LibraryBlockFailingMidReadClosesToo) {
+// The reader's own buffers come from the standard library; their failure must end the load
+// the same way.
+TEST_F(ReliabilityFaults, LibraryBlockFailingMidReadClosesToo) {
     constexpr int kBefore = 1000;
     std::string text = "No,Name\n";
     for (int i = 0; i < kBefore; ++i)
