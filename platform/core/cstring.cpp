@@ -22,7 +22,8 @@ void CString::Assign(std::u16string_view text) {
     if (text.size() > 0xFFFFFFF0u / sizeof(char16_t))
         throw CMemoryException();
     void* block = platform::AllocateBlock(sizeof(Rep) + text.size() * sizeof(char16_t));
-    Rep* rep = new (block) Rep{{1}, static_cast<std::uint32_t>(text.size())};
+    Rep* rep = new (block)
+        Rep{{1}, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(text.size())};
     std::memcpy(static_cast<void*>(rep + 1), text.data(), text.size() * sizeof(char16_t));
     std::memcpy(m_units, &rep, sizeof rep);
     m_tag = kHeapTag;
@@ -39,9 +40,13 @@ void CString::Release() noexcept {
     m_tag = 0;
 }
 
-CString::CString(const char16_t* text) : m_tag(0) { Assign(std::u16string_view(text)); }
+CString::CString(const char16_t* text) : m_tag(0) {
+    Assign(std::u16string_view(text));
+}
 
-CString::CString(std::u16string_view text) : m_tag(0) { Assign(text); }
+CString::CString(std::u16string_view text) : m_tag(0) {
+    Assign(text);
+}
 
 CString::CString(const CString& other) noexcept : m_tag(other.m_tag) {
     std::memcpy(m_units, other.m_units, sizeof m_units);
@@ -73,6 +78,19 @@ CString& CString::operator=(CString&& other) noexcept {
         other.m_tag = 0;
     }
     return *this;
+}
+
+void CString::SetText(std::u16string_view text) {
+    if (IsHeap() && text.size() > static_cast<std::size_t>(kInlineUnits)) {
+        Rep* rep = HeapRep();
+        if (rep->refs.load(std::memory_order_acquire) == 1 && rep->capacity >= text.size()) {
+            std::memmove(static_cast<void*>(rep + 1), text.data(), text.size() * sizeof(char16_t));
+            rep->length = static_cast<std::uint32_t>(text.size());
+            return;
+        }
+    }
+    CString replacement(text);
+    *this = std::move(replacement);
 }
 
 void CString::Empty() noexcept {
@@ -111,7 +129,9 @@ CString CString::FromUtf8(std::string_view utf8) {
     return CString(units);
 }
 
-std::string CString::ToUtf8() const { return platform::EncodeUtf8(View()); }
+std::string CString::ToUtf8() const {
+    return platform::EncodeUtf8(View());
+}
 
 CString FormatMessageText(const CString& pattern, std::u16string_view arg1,
                           std::u16string_view arg2) {

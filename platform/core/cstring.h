@@ -12,7 +12,7 @@
 #include <string_view>
 
 class CString {
-public:
+  public:
     static constexpr int kInlineUnits = 11;
 
     CString() noexcept : m_units{}, m_tag(0) {}
@@ -29,7 +29,9 @@ public:
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
 
-    int GetLength() const noexcept { return IsHeap() ? static_cast<int>(HeapRep()->length) : m_tag; }
+    int GetLength() const noexcept {
+        return IsHeap() ? static_cast<int>(HeapRep()->length) : m_tag;
+    }
     bool IsEmpty() const noexcept { return GetLength() == 0; }
     void Empty() noexcept;
     // The units, not NUL-terminated.
@@ -42,12 +44,20 @@ public:
     char16_t GetAt(int index) const;
     char16_t operator[](int index) const { return GetAt(index); }
 
+    // Replaces the text, reusing this string's own block when no copy shares it and it is
+    // large enough (a reader filling the same line string over and over).
+    void SetText(std::u16string_view text);
+
     CString& operator+=(std::u16string_view tail);
     friend CString operator+(const CString& a, std::u16string_view b);
 
     // Exact unit-by-unit comparison.
-    friend bool operator==(const CString& a, const CString& b) noexcept { return a.View() == b.View(); }
-    friend bool operator==(const CString& a, std::u16string_view b) noexcept { return a.View() == b; }
+    friend bool operator==(const CString& a, const CString& b) noexcept {
+        return a.View() == b.View();
+    }
+    friend bool operator==(const CString& a, std::u16string_view b) noexcept {
+        return a.View() == b;
+    }
     friend bool operator==(const CString& a, const char16_t* b) noexcept {
         return a.View() == std::u16string_view(b);
     }
@@ -61,16 +71,19 @@ public:
         return IsHeap() && other.IsHeap() && HeapRep() == other.HeapRep();
     }
 
-private:
+  private:
     struct Rep {
         std::atomic<std::uint32_t> refs;
         std::uint32_t length;
+        std::uint32_t capacity;
     };
     static constexpr std::uint16_t kHeapTag = 0xFFFF;
 
     bool IsHeap() const noexcept { return m_tag == kHeapTag; }
     Rep* HeapRep() const noexcept;
-    const char16_t* HeapUnits() const noexcept { return reinterpret_cast<const char16_t*>(HeapRep() + 1); }
+    const char16_t* HeapUnits() const noexcept {
+        return reinterpret_cast<const char16_t*>(HeapRep() + 1);
+    }
     void Assign(std::u16string_view text);
     void Release() noexcept;
 

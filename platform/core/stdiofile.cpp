@@ -136,7 +136,7 @@ BOOL TextStream::ReadLine(CString& line) {
             }
             std::u16string_view text(begin + m_pos, lineEnd - m_pos);
             text = text.substr(0, text.find(u'\0'));
-            line = CString(text);
+            line.SetText(text);
             m_pos = stop + 1;
             return TRUE;
         }
@@ -147,7 +147,7 @@ BOOL TextStream::ReadLine(CString& line) {
                 return FALSE;
             std::u16string_view text(m_text.data() + m_pos, m_text.size() - m_pos);
             text = text.substr(0, text.find(u'\0'));
-            line = CString(text);
+            line.SetText(text);
             m_pos = m_text.size();
             return TRUE;
         }

@@ -280,3 +280,23 @@ TEST(CStringFormat, SecondArgumentDefaultsToEmpty) {
 }
 
 }  // namespace
+
+TEST(CStringSetText, ReusesOnlyAnUnsharedBlockThatFits) {
+    CString line(u"a line well past the inline size");
+    const char16_t* block = line.GetString();
+    line.SetText(u"a shorter line, still long");
+    EXPECT_EQ(line, u"a shorter line, still long");
+    EXPECT_EQ(line.GetString(), block) << "an unshared block that fits is reused";
+
+    const CString copy = line;
+    line.SetText(u"another text of some length");
+    EXPECT_EQ(copy, u"a shorter line, still long") << "a copy never sees the change";
+    EXPECT_EQ(line, u"another text of some length");
+    EXPECT_FALSE(line.SharesBlockWith(copy));
+
+    line.SetText(u"this text is longer than any block this string has had before");
+    EXPECT_EQ(line, u"this text is longer than any block this string has had before");
+    line.SetText(u"short");
+    EXPECT_EQ(line, u"short");
+    EXPECT_EQ(line.GetLength(), 5);
+}
