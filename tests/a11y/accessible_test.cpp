@@ -1,0 +1,188 @@
+// The dialogs through the toolkit's accessibility interface: what a screen reader would
+// announce for each control of the main dialog, and how the platform finds an edit's label
+// in any template.
+#include <QtCore/QTimer>
+#include <QtGui/QAccessible>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <initializer_list>
+#include <utility>
+
+#include "harness.h"
+#include "platform/ui/dialog.h"
+
+using namespace testing_ui;
+
+namespace {
+QAccessibleInterface* Interface(QWidget* widget) {
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+QAccessibleInterface* Interface(const CWnd& control) {
+    return Interface(platform::WidgetOf(control.m_hWnd));
+}
+QString Name(QAccessibleInterface* i) {
+    return i ? i->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+// The widget that the Label relation of an interface points to.
+QObject* LabelledBy(QAccessibleInterface* i) {
+    if (i == nullptr)
+        return nullptr;
+    const auto relations = i->relations(QAccessible::Label);
+    return relations.isEmpty() ? nullptr : relations.first().first->object();
+}
+}  // namespace
+
+class AccessibleTest : public DialogTest {
+  protected:
+    AccessibleTest() { QAccessible::setActive(true); }
+    void Draw() {
+        start.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        stop.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+    }
+    std::string Roster() const {
+        return dir.Write("r.csv",
+                         "No,Name,Chn Name,Tel,Flag,Club\n"
+                         "1,Ann,安,555-0101,,Chess\n2,Bo,博,555-0102,,Go\n");
+    }
+};
+
+TEST_F(AccessibleTest, EditsAreNamedByTheLabelsAboveThem) {
+    CLumivoDlg dlg;
+    Run(dlg, Roster(), [&] {
+        QAccessibleInterface* readoutI = Interface(readout);
+        QAccessibleInterface* countI = Interface(count);
+        ASSERT_NE(readoutI, nullptr);
+        ASSERT_NE(countI, nullptr);
+        EXPECT_EQ(readoutI->role(), QAccessible::EditableText);
+        EXPECT_EQ(Name(readoutI), QStringLiteral("Name："));
+        EXPECT_EQ(countI->role(), QAccessible::EditableText);
+        EXPECT_EQ(Name(countI), QStringLiteral("Count:"));
+
+        auto* nameLabel = qobject_cast<QLabel*>(LabelledBy(readoutI));
+        auto* countLabel = qobject_cast<QLabel*>(LabelledBy(countI));
+        ASSERT_NE(nameLabel, nullptr) << "the readout is labelled by a label";
+        ASSERT_NE(countLabel, nullptr) << "the count field is labelled by a label";
+        EXPECT_EQ(nameLabel->text(), QStringLiteral("Name："));
+        EXPECT_EQ(countLabel->text(), QStringLiteral("Count:"));
+        EXPECT_EQ(nameLabel->buddy(), platform::WidgetOf(readout.m_hWnd));
+        EXPECT_EQ(countLabel->buddy(), platform::WidgetOf(count.m_hWnd));
+
+        // The value is what the field holds, apart from its name.
+        readout.SetWindowText(CString(u"12 Ann"));
+        EXPECT_EQ(readoutI->text(QAccessible::Value), QStringLiteral("12 Ann"));
+        EXPECT_EQ(Name(readoutI), QStringLiteral("Name："));
+    });
+    EXPECT_TRUE(m_bodyRan);
+}
+
+TEST_F(AccessibleTest, EveryButtonIsNamedByItsText) {
+    CLumivoDlg dlg;
+    Run(dlg, Roster(), [&] {
+        for (const auto& [button, text] : {std::pair{&start, u"开始Lumivo"},
+                                           std::pair{&stop, u"结束"}, std::pair{&close, u"关闭"}}) {
+            QAccessibleInterface* i = Interface(*button);
+            ASSERT_NE(i, nullptr);
+            EXPECT_EQ(i->role(), QAccessible::Button);
+            EXPECT_EQ(Name(i), QString::fromStdU16String(text));
+        }
+        // Every push button of the window, whatever its template lists.
+        const auto buttons = window->findChildren<QPushButton*>();
+        EXPECT_EQ(buttons.size(), 3);
+        for (QPushButton* b : buttons) {
+            EXPECT_FALSE(b->text().isEmpty());
+            EXPECT_EQ(Name(Interface(b)), b->text());
+        }
+    });
+    EXPECT_TRUE(m_bodyRan);
+}
+
+TEST_F(AccessibleTest, WinnersListIsATableOfItsRowsAndColumns) {
+    CLumivoDlg dlg;
+    Run(dlg, Roster(), [&] {
+        QAccessibleInterface* list = Interface(winners);
+        ASSERT_NE(list, nullptr);
+        QAccessibleTableInterface* table = list->tableInterface();
+        ASSERT_NE(table, nullptr) << "the list is exposed as a table";
+        const QStringList headings = {"No", "Name", "Chn Name", "Tel", "Club"};
+        ASSERT_EQ(table->columnCount(), 5);
+        EXPECT_EQ(table->rowCount(), 0);
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(table->columnDescription(c), headings[c]);
+            QAccessibleInterface* header = list->child(c);
+            ASSERT_NE(header, nullptr);
+            EXPECT_EQ(header->role(), QAccessible::ColumnHeader);
+            EXPECT_EQ(Name(header), headings[c]);
+        }
+
+        Draw();
+        ASSERT_EQ(winners.GetItemCount(), 1);
+        ASSERT_EQ(table->rowCount(), 1) << "the new row is seen at once";
+        EXPECT_EQ(table->columnCount(), 5);
+        for (int c = 0; c < 5; ++c) {
+            QAccessibleInterface* cell = table->cellAt(0, c);
+            ASSERT_NE(cell, nullptr) << "column " << c;
+            // A tree view's cells are tree items.
+            EXPECT_TRUE(cell->role() == QAccessible::Cell || cell->role() == QAccessible::TreeItem);
+            EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), Cell(0, c));
+        }
+
+        // A new draw empties the list, and the table with it.
+        start.Click();
+        EXPECT_EQ(winners.GetItemCount(), 0);
+        EXPECT_EQ(table->rowCount(), 0);
+    });
+    EXPECT_TRUE(m_bodyRan);
+}
+
+// A template of the platform's own, nothing of the program: edits listed before their
+// labels, labels above, to the left, too far off, and one whose ampersand is literal.
+namespace {
+constexpr UINT kLabelsTemplateId = 0x7A11;
+constexpr DialogControlTemplate kLabelsControls[] = {
+    {u"EDIT", 100, u"", 10, 21, 80, 12, 0x50810080, 0},   // label above
+    {u"EDIT", 101, u"", 44, 40, 80, 12, 0x50810080, 0},   // label to the left
+    {u"EDIT", 102, u"", 100, 70, 80, 12, 0x50810080, 0},  // label too far to the left
+    {u"EDIT", 103, u"", 44, 90, 80, 12, 0x50810080, 0},   // literal ampersand
+    {u"EDIT", 104, u"", 150, 21, 80, 12, 0x50810080, 0},  // above, left edges differ
+    {u"STATIC", -1, u"&First:", 10, 10, 40, 8, 0x50020000, 0},
+    {u"STATIC", -1, u"Second:", 10, 42, 30, 8, 0x50020000, 0},
+    {u"STATIC", -1, u"Far:", 10, 72, 30, 8, 0x50020000, 0},
+    {u"STATIC", -1, u"R&D:", 10, 92, 30, 8, 0x50020080 /* no prefix */, 0},
+    {u"STATIC", -1, u"Off:", 152, 10, 40, 8, 0x50020000, 0},
+    {u"BUTTON", 1, u"OK", 10, 120, 50, 14, 0x50010001, 0},
+};
+constexpr DialogTemplate kLabelsTemplate{
+    0, 0, 240, 140, 0x90C800C8, 0, u"Labels", u"MS Shell Dlg", 8, 0, false, 1, kLabelsControls};
+}  // namespace
+
+TEST_F(AccessibleTest, PlatformPairsEditsWithLabelsByWhereTheyStand) {
+    platform::RegisterDialogTemplate(kLabelsTemplateId, &kLabelsTemplate);
+    CDialog dlg(kLabelsTemplateId);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        auto name = [&](int id) {
+            CWnd* item = dlg.GetDlgItem(id);
+            return item ? Name(Interface(*item)) : QStringLiteral("<no control>");
+        };
+        EXPECT_EQ(name(100), QStringLiteral("First:")) << "the mnemonic's ampersand is no name";
+        EXPECT_EQ(name(101), QStringLiteral("Second:"));
+        EXPECT_EQ(name(102), QString()) << "a label far off labels nothing";
+        EXPECT_EQ(name(103), QStringLiteral("R&D:"));
+        EXPECT_EQ(name(104), QString()) << "a label above must share the left edge";
+        for (QLabel* label : platform::WidgetOf(dlg.m_hWnd)->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("R&D:")) {
+                EXPECT_EQ(label->buddy(), nullptr) << "a literal ampersand stays a character";
+            } else if (label->text() == QStringLiteral("&First:")) {
+                EXPECT_EQ(label->buddy(), platform::WidgetOf(dlg.GetDlgItem(100)->m_hWnd));
+            }
+        }
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(ran);
+}
