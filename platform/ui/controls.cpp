@@ -154,6 +154,11 @@ QTreeWidget* List(HWND hWnd) {
 QLineEdit* Edit(HWND hWnd) {
     return qobject_cast<QLineEdit*>(WidgetOf(hWnd));
 }
+// Assistive technology counts the rows the view has laid out, and the toolkit lays them
+// out only before the next paint: without this a new row stays unseen by it until then.
+void KeepRowsCurrent(QTreeWidget* list) {
+    list->doItemsLayout();
+}
 }  // namespace
 
 void CEdit::SetSel(int start, int end) {
@@ -232,6 +237,7 @@ int CListCtrl::InsertItem(int item, const CString& text) {
     if (m_hWnd->listExStyle & LVS_EX_INFOTIP)
         row->setToolTip(0, ToQString(text));
     list->insertTopLevelItem(item, row);
+    KeepRowsCurrent(list);
     return item;
 }
 
@@ -259,6 +265,7 @@ BOOL CListCtrl::DeleteAllItems() {
     if (list == nullptr)
         return FALSE;
     list->clear();
+    KeepRowsCurrent(list);
     return TRUE;
 }
 

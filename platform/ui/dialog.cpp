@@ -9,11 +9,14 @@
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/crt.h"
 #include "platform/core/strings.h"
@@ -52,6 +55,69 @@ QFont TemplateFont(const DialogTemplate& t) {
 QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
     return QRect(MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(cx, units.cx, 4),
                  MulDiv(cy, units.cy, 8));
+}
+
+bool IsTextLabel(const DialogControlTemplate& c) {
+    if (std::u16string_view(c.windowClass) != u"STATIC" || c.text == nullptr || *c.text == 0)
+        return false;
+    const DWORD kind = c.style & 0x1F;
+    return kind <= 0x2 /* left, centre, right */ || kind == 0xB /* simple */ ||
+           kind == 0xC /* left, no word wrap */;
+}
+
+// The label of an edit for assistive technology is the static text that stands where a
+// reader looks for it: just above with the same left edge, or else just to the left on
+// the same line. Templates may list the label anywhere, so only geometry pairs them.
+int LabelFor(std::span<const DialogControlTemplate> controls, const DialogControlTemplate& edit,
+             const std::vector<bool>& taken) {
+    constexpr int kGap = 4;  // dialog units between a label and its control
+    int above = -1;
+    int left = -1;
+    int leftGap = 0;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const DialogControlTemplate& c = controls[i];
+        if (taken[i] || !IsTextLabel(c))
+            continue;
+        const int bottomGap = edit.y - (c.y + c.cy);
+        if (c.x == edit.x && bottomGap >= 0 && bottomGap <= kGap && above < 0)
+            above = static_cast<int>(i);
+        const int rightGap = edit.x - (c.x + c.cx);
+        const int middle = c.y + c.cy / 2;
+        if (rightGap >= 0 && rightGap <= 2 * kGap && middle >= edit.y &&
+            middle < edit.y + edit.cy && (left < 0 || rightGap < leftGap)) {
+            left = static_cast<int>(i);
+            leftGap = rightGap;
+        }
+    }
+    return above >= 0 ? above : left;
+}
+
+// Gives every edit without a name of its own the name of its label; children are in
+// template order.
+void LabelEdits(std::span<const DialogControlTemplate> controls,
+                const std::vector<std::unique_ptr<WindowData>>& children) {
+    std::vector<bool> taken(controls.size(), false);
+    for (std::size_t i = 0; i < controls.size() && i < children.size(); ++i) {
+        auto* edit = qobject_cast<QLineEdit*>(WidgetOf(children[i].get()));
+        if (edit == nullptr || !edit->accessibleName().isEmpty())
+            continue;
+        const int found = LabelFor(controls, controls[i], taken);
+        if (found < 0)
+            continue;
+        const auto labelIndex = static_cast<std::size_t>(found);
+        auto* label = qobject_cast<QLabel*>(WidgetOf(children[labelIndex].get()));
+        if (label == nullptr)
+            continue;
+        taken[labelIndex] = true;
+        if (controls[labelIndex].style & SS_NOPREFIX) {
+            // A buddy would turn an ampersand of this label into a mnemonic.
+            edit->setAccessibleName(label->text());
+        } else {
+            // The name then follows the label's text, and the label's mnemonic focuses
+            // the edit.
+            label->setBuddy(edit);
+        }
+    }
 }
 }  // namespace
 
@@ -372,6 +438,7 @@ INT_PTR CDialog::DoModal() {
         previous = control.get();
         window->children.push_back(std::move(control));
     }
+    platform::LabelEdits(t->controls, window->children);
 
     BOOL initialised = FALSE;
     bool initFailed = false;
