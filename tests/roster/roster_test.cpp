@@ -1,13 +1,9 @@
 #include "roster/roster.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <ostream>
-#include <random>
+#include <cstddef>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,117 +11,16 @@
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stdiofile.h"
-
-// Found by argument-dependent lookup, so failures show the text rather than raw bytes.
-inline void PrintTo(const CString& text, std::ostream* os) {
-    *os << ::testing::PrintToString(std::u16string(text.View()));
-}
+#include "tests/support/test_support.h"
 
 namespace {
 
-using Bytes = std::string;
+using namespace testsupport;
+
 using Fields = std::vector<std::u16string>;
 using Records = std::vector<Fields>;
 
-// The tests' own encoders, so that the reader is not checked against its own decoding.
-Bytes ToUtf8(std::u16string_view text) {
-    Bytes out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-Bytes ToUtf16Le(std::u16string_view text) {
-    Bytes out;
-    for (char16_t unit : text) {
-        out += static_cast<char>(unit & 0xFF);
-        out += static_cast<char>(unit >> 8);
-    }
-    return out;
-}
-
-enum class Form { Utf8, Utf8Bom, Utf16LeBom };
-
-struct NamedForm {
-    const char* name;
-    Form form;
-};
-const std::vector<NamedForm> kForms = {
-    {"Utf8", Form::Utf8}, {"Utf8Bom", Form::Utf8Bom}, {"Utf16LeBom", Form::Utf16LeBom}};
-
-Bytes Encode(std::u16string_view text, Form form) {
-    switch (form) {
-        case Form::Utf8:
-            return ToUtf8(text);
-        case Form::Utf8Bom:
-            return "\xEF\xBB\xBF" + ToUtf8(text);
-        case Form::Utf16LeBom:
-            return "\xFF\xFE" + ToUtf16Le(text);
-    }
-    return {};
-}
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::random_device seed;
-        std::mt19937_64 rng(seed());
-        const auto base = std::filesystem::temp_directory_path();
-        do {
-            m_path = base / ("lumivo-roster-" + std::to_string(rng()));
-        } while (!std::filesystem::create_directory(m_path));
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    CString Write(const std::string& name, const Bytes& bytes) const {
-        const auto path = m_path / name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        EXPECT_TRUE(out) << "could not write " << path;
-        return CString(std::u16string_view(path.u16string()));
-    }
-
-  private:
-    std::filesystem::path m_path;
-};
-
-// Switches both kinds of fault injection off however the test ends.
-struct FaultsOff {
-    FaultsOff() = default;
-    FaultsOff(const FaultsOff&) = delete;
-    FaultsOff& operator=(const FaultsOff&) = delete;
-    ~FaultsOff() {
-        platform::faults::FailAllocationAt(0);
-        platform::faults::FailReadAt(0);
-    }
-};
+const std::vector<Form> kForms = {Form::Utf8, Form::Utf8Bom, Form::Utf16LeBom};
 
 CStdioFile Open(const CString& path) {
     TextStreamPtr stream;
@@ -238,9 +133,9 @@ TEST(ReadRoster, WholeFiles) {
     };
     ScratchDir dir;
     for (const Case& c : cases) {
-        for (const NamedForm& f : kForms) {
-            SCOPED_TRACE(std::string(c.name) + " " + f.name);
-            EXPECT_EQ(Load(dir.Write("roster.csv", Encode(c.text, f.form))), c.records);
+        for (const Form form : kForms) {
+            SCOPED_TRACE(std::string(c.name) + " " + FormName(form));
+            EXPECT_EQ(Load(dir.Write("roster.csv", Encode(c.text, form))), c.records);
         }
     }
 }
@@ -254,12 +149,12 @@ TEST(ReadRoster, TheThreeEncodingsGiveEqualPools) {
     ScratchDir dir;
     std::vector<roster::Pool> pools(kForms.size());
     for (std::size_t i = 0; i < kForms.size(); ++i) {
-        CStdioFile file = Open(dir.Write(kForms[i].name, Encode(text, kForms[i].form)));
+        CStdioFile file = Open(dir.Write(FormName(kForms[i]), Encode(text, kForms[i])));
         roster::ReadRoster(file, pools[i]);
     }
     ASSERT_EQ(pools[0].GetSize(), 3);
     for (std::size_t i = 1; i < pools.size(); ++i) {
-        SCOPED_TRACE(kForms[i].name);
+        SCOPED_TRACE(FormName(kForms[i]));
         ASSERT_EQ(pools[i].GetSize(), pools[0].GetSize());
         for (INT_PTR r = 0; r < pools[0].GetSize(); ++r) {
             ASSERT_EQ(pools[i][r].GetSize(), pools[0][r].GetSize()) << "record " << r;
