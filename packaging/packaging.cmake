@@ -1,5 +1,5 @@
-# What a desktop needs beside the program: its entry, AppStream data and icons. Included
-# last from the top-level CMakeLists.txt.
+# What a desktop needs beside the program (its entry, AppStream data and icons), and the
+# Debian package that carries them. Included last from the top-level CMakeLists.txt.
 include(GNUInstallDirs)
 
 set(LUMIVO_APP_ID org.lumivo.Lumivo)
@@ -23,3 +23,24 @@ if(LUMIVO_TESTS)
                    ${LUMIVO_APP_ID})
   set_tests_properties(Packaging.InstallValidates PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumivo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Lumivo developers")
+set(CPACK_PACKAGE_CONTACT "The Lumivo developers <developers@lumivo.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw prize winners from a roster of participants")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Lumivo draws prize winners at an event. Pick a roster file of participants (comma-separated, UTF-8 or UTF-16), press start, and the readout spins through the names until you press stop: the participant on show wins, joins the list of winners and leaves the pool.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumivo.example.org/")
+# The toolkit's libraries, the fonts the window is laid out with (Latin and Chinese names),
+# and the C and C++ run-time at the versions dpkg-shlibdeps finds for a Debian 12 build.
+# Declared by hand so the list reads once, without the duplicates shlibdeps would add.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libc6 (>= 2.34), fonts-liberation2, fonts-wqy-microhei")
+include(CPack)
