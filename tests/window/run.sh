@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# The program in a real X window, driven as a user drives it: on a virtual screen (Xvfb),
+# with xdotool for the keyboard and mouse and ImageMagick for screenshots.
+#
+#   bash tests/window/run.sh <build-dir>
+#
+# Picks a roster in the file dialog, checks the main window, starts a draw, checks that the
+# readout shows a name, stops it, checks that a winner's row appeared, closes with Escape
+# and checks the exit code. The screenshots stay in <build-dir>/window-test/. There is no
+# window manager: the window's title is its WM_NAME, its geometry is its own.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 <build-dir>" >&2
+  exit 2
+fi
+build=$(cd "$1" 2>/dev/null && pwd) || {
+  echo "FAIL: window test: no build folder $1"
+  exit 1
+}
+program=$build/app/Lumivo
+roster=$source_dir/examples/roster.csv
+out=$build/window-test
+
+fail() {
+  echo "FAIL: window test: $*"
+  exit 1
+}
+
+for tool in Xvfb xdotool import convert compare; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (packages xvfb, xdotool, imagemagick)"
+done
+[[ -x $program ]] || fail "no program at $program (build first)"
+[[ -f $roster ]] || fail "no roster at $roster"
+
+rm -rf "$out"
+mkdir -p "$out"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-window.XXXXXX")
+xvfb_pid=
+app_pid=
+
+cleanup() {
+  if [[ -n $app_pid ]] && kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid" 2>/dev/null
+    sleep 0.2
+    kill -9 "$app_pid" 2>/dev/null
+  fi
+  if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null
+    sleep 0.2
+    kill -9 "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Every X client call is bounded, so a stuck server ends the test instead of hanging it.
+xdo() { timeout 20 xdotool "$@"; }
+shoot() { timeout 30 import -window root "$out/$1.png" || fail "could not take the screenshot $1"; }
+
+# Runs a command until it succeeds, every 0.1 s for at most $1 seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A free display: neither its lock file nor its socket exists, and Xvfb comes up on it.
+display=
+for n in $(seq 99 160); do
+  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  if wait_for 10 env DISPLAY=":$n" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
+    display=:$n
+    break
+  fi
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+done
+[[ -n $display ]] || fail "could not start Xvfb on a free display"
+export DISPLAY=$display
+
+# A user's session with nothing in it: a fresh home and runtime folder, the X11 platform.
+home=$scratch/home
+runtime=$scratch/runtime
+mkdir -p "$home" "$runtime"
+chmod 700 "$runtime"
+env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
+  -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI \
+  HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb DISPLAY="$display" \
+  "$program" >"$out/lumivo.log" 2>&1 &
+app_pid=$!
+
+# The visible top-level window of the program whose WM_NAME matches, if any.
+find_window() {
+  local id
+  for id in $(xdo search --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null); do
+    echo "$id"
+    return 0
+  done
+  return 1
+}
+any_window() { find_window '.' >/dev/null; }
+main_window() { find_window '^Lumivo$' >/dev/null; }
+
+wait_for 20 any_window || fail "the program showed no window within 20 s (see $out/lumivo.log)"
+dialog=$(find_window '.')
+dialog_title=$(xdo getwindowname "$dialog")
+[[ $dialog_title != Lumivo ]] || fail "the main window came before the file dialog"
+echo "file dialog: window $dialog, \"$dialog_title\""
+
+# Types the roster's path into the dialog's file name field, which has the focus.
+xdo windowfocus "$dialog" 2>/dev/null
+geometry=$(xdo getwindowgeometry --shell "$dialog") || fail "no geometry for the file dialog"
+eval "$geometry"
+xdo mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+sleep 0.5
+xdo type --delay 15 "$roster"
+sleep 0.3
+xdo key Return
+
+wait_for 20 main_window || fail "no window named Lumivo within 20 s of choosing $roster"
+win=$(find_window '^Lumivo$')
+sleep 0.5
+geometry=$(xdo getwindowgeometry --shell "$win") || fail "no geometry for the main window"
+eval "$geometry"
+echo "main window: window $win at $X,$Y, ${WIDTH}x$HEIGHT"
+# The template is 509 by 263 dialog units: a window of roughly those proportions, and of a
+# size that fits on an ordinary screen.
+((WIDTH >= 400 && WIDTH <= 1280 && HEIGHT >= 200 && HEIGHT <= 1024)) ||
+  fail "the window's size ${WIDTH}x$HEIGHT is not sensible"
+ratio=$((WIDTH * 1000 / HEIGHT))
+((ratio >= 1700 && ratio <= 2200)) || fail "the window's proportions ${WIDTH}x$HEIGHT are not the template's"
+
+# Dialog units of the template to screen pixels of the window.
+px() { echo $((X + $1 * WIDTH / 509)); }
+py() { echo $((Y + $1 * HEIGHT / 263)); }
+# "WxH+X+Y" of a template rectangle, a few pixels inside its frame (the frame shows focus).
+area() {
+  local x0 y0 x1 y1
+  x0=$(($(px "$1") + 4))
+  y0=$(($(py "$2") + 4))
+  x1=$(($(px "$3") - 4))
+  y1=$(($(py "$4") - 4))
+  echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
+}
+readout_area=$(area 7 19 502 90)
+list_area=$(area 7 93 502 223)
+# Pixels that differ between two screenshots inside an area.
+differing() {
+  timeout 30 convert "$1" -crop "$3" +repage "$scratch/a.png" &&
+    timeout 30 convert "$2" -crop "$3" +repage "$scratch/b.png" &&
+    timeout 30 compare -metric AE "$scratch/a.png" "$scratch/b.png" null: 2>&1 >/dev/null | cut -d' ' -f1
+}
+click() {
+  xdo mousemove "$(px "$1")" "$(py "$2")"
+  sleep 0.1
+  xdo click 1
+}
+
+shoot idle
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the draw"
+
+click 197 243 # start, x 107..287, y 231..256
+sleep 0.5
+shoot spin
+readout_change=$(differing "$out/idle.png" "$out/spin.png" "$readout_area")
+echo "readout: $readout_change pixels changed between idle and spin"
+[[ $readout_change =~ ^[0-9]+$ ]] || fail "could not compare the readout: $readout_change"
+((readout_change > 1000)) || fail "the readout shows no text while the draw spins"
+
+click 376 243 # stop, x 288..465, y 231..256
+sleep 2.5
+shoot result
+list_change=$(differing "$out/idle.png" "$out/result.png" "$list_area")
+echo "winners list: $list_change pixels changed between idle and result"
+[[ $list_change =~ ^[0-9]+$ ]] || fail "could not compare the winners list: $list_change"
+((list_change > 100)) || fail "no winner's row appeared in the list after the stop"
+
+xdo windowfocus "$win" 2>/dev/null
+xdo mousemove "$(px 250)" "$(py 50)"
+sleep 0.2
+xdo key Escape
+exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 10 exited || fail "the program did not end within 10 s of Escape"
+wait "$app_pid"
+code=$?
+app_pid=
+((code == 0)) || fail "the program ended with exit code $code (see $out/lumivo.log)"
+
+echo "PASS: window test: file dialog, main window ${WIDTH}x$HEIGHT, spin, winner's row, Escape, exit 0 (screenshots in $out)"
