@@ -106,7 +106,7 @@ QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWi
         auto* label = new QLabel(parent);
         if ((style & 0x1F) == SS_ICON) {
             if (HICON icon = LoadIcon(iconId))
-                label->setPixmap(QPixmap::fromImage(icon->standard));
+                label->setPixmap(QPixmap::fromImage(DecodedIcon(icon).standard));
         } else {
             // Outside text is never interpreted.
             label->setTextFormat(Qt::PlainText);

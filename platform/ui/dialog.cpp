@@ -466,6 +466,8 @@ INT_PTR CDialog::DoModal() {
         if (owner)
             host.setWindowModality(Qt::ApplicationModal);
         m_running = true;
+        if (HICON icon = window->iconBig ? window->iconBig : window->iconSmall)
+            host.setWindowIcon(platform::IconToQIcon(icon));
         host.show();
         if (!initFailed) {
             // Centre over the owner, or in the primary screen's work area, frame included.

@@ -42,10 +42,38 @@ std::unique_ptr<CDC> MakePainterDC(QPainter* painter) {
     return dc;
 }
 
+const IconData& DecodedIcon(HICON icon) {
+    if (icon->decoded)
+        return *icon;
+    icon->decoded = true;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(icon->bytes),
+                                               static_cast<qsizetype>(icon->size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    const int standard = GetSystemMetrics(SM_CXICON);
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        if (!reader.jumpToImage(i))
+            break;
+        QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // The richest image at the standard size is the one drawn.
+        if (image.width() == standard &&
+            (icon->standard.isNull() || image.depth() >= icon->standard.depth()))
+            icon->standard = image;
+        icon->images.push_back(image);
+    }
+    if (icon->standard.isNull() && !icon->images.empty())
+        icon->standard = icon->images.front().scaled(standard, standard);
+    return *icon;
+}
+
 QIcon IconToQIcon(HICON icon) {
     QIcon result;
     if (icon != nullptr)
-        for (const QImage& image : icon->images)
+        for (const QImage& image : DecodedIcon(icon).images)
             result.addPixmap(QPixmap::fromImage(image));
     return result;
 }
@@ -130,32 +158,15 @@ HICON LoadIcon(UINT id) {
     if (auto it = icons.find(id); it != icons.end())
         return it->second.get();
     const Resource* resource = FindResource(platform::ResourceKind::Icon, id);
-    if (resource == nullptr)
+    // An icon file: reserved 0, type 1, at least one image.
+    const auto le16 = [&](std::size_t at) {
+        return resource->bytes[at] | resource->bytes[at + 1] << 8;
+    };
+    if (resource == nullptr || resource->size < 6 || le16(0) != 0 || le16(2) != 1 || le16(4) == 0)
         return nullptr;
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(resource->bytes),
-                                               static_cast<qsizetype>(resource->size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
     auto icon = std::make_unique<IconData>();
-    const int standard = GetSystemMetrics(SM_CXICON);
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        if (!reader.jumpToImage(i))
-            break;
-        QImage image = reader.read();
-        if (image.isNull())
-            continue;
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        // The richest image at the standard size is the one drawn.
-        if (image.width() == standard &&
-            (icon->standard.isNull() || image.depth() >= icon->standard.depth()))
-            icon->standard = image;
-        icon->images.push_back(image);
-    }
-    if (icon->images.empty())
-        return nullptr;
-    if (icon->standard.isNull())
-        icon->standard = icon->images.front().scaled(standard, standard);
+    icon->bytes = resource->bytes;
+    icon->size = resource->size;
     return icons.emplace(id, std::move(icon)).first->second.get();
 }
 
@@ -201,7 +212,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sx, i
 BOOL CDC::DrawIcon(int x, int y, HICON icon) {
     if (icon == nullptr || m_impl->painter == nullptr)
         return FALSE;
-    m_impl->painter->drawImage(QPoint(x, y), icon->standard);
+    m_impl->painter->drawImage(QPoint(x, y), platform::DecodedIcon(icon).standard);
     return TRUE;
 }
 

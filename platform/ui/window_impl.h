@@ -15,7 +15,11 @@
 
 class CFont;
 
+// An icon resource, decoded on first use: loading it costs nothing at start-up.
 struct IconData {
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    bool decoded = false;
     std::vector<QImage> images;
     QImage standard;  // at the system's standard large size
 };
@@ -58,6 +62,8 @@ QWidget* WidgetOf(HWND hWnd);
 // Stops the window's timers and detaches its wrappers, children first.
 void ReleaseWindow(WindowData& window);
 QIcon IconToQIcon(HICON icon);
+// The icon's images, decoding them the first time.
+const IconData& DecodedIcon(HICON icon);
 QString ToQString(const CString& text);
 CString FromQString(const QString& text);
 // True while the message flush runs: the dialogs' keyboard handling is off.

@@ -120,7 +120,8 @@ LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             HICON previous = wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall;
             HICON icon = reinterpret_cast<HICON>(lParam);
             (wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall) = icon;
-            if (widget->isWindow())
+            // A hidden window takes its icon when it is shown (see DoModal): decoding waits.
+            if (widget->isWindow() && widget->isVisible())
                 widget->setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
             return reinterpret_cast<LRESULT>(previous);
         }
