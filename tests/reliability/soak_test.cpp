@@ -129,8 +129,13 @@ TEST_F(ReliabilitySoak, TenThousandDrawsStayConsistentAndFlat) {
               << rssEnd << " kB at the end\n";
     EXPECT_EQ(draws, kDraws);
     ASSERT_GT(rssStart, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in quarantine, so resident memory grows by design
+    // there; LeakSanitizer checks for leaks in that build instead.
+#else
     // Generous, yet over some 9,900 draws a leak of 2 kB a draw, or about 400 bytes a
     // winner, goes past it.
     EXPECT_LT(rssEnd - rssStart, 20 * 1024)
         << "resident memory grew by " << (rssEnd - rssStart) << " kB";
+#endif
 }
