@@ -61,25 +61,32 @@ trap 'exit 1' INT TERM HUP
 xdo() { timeout 20 xdotool "$@"; }
 shoot() { timeout 30 import -window root "$out/$1.png" || fail "could not take the screenshot $1"; }
 
-# Runs a command until it succeeds, every 0.1 s for at most $1 seconds.
+# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
 wait_for() {
-  local seconds=$1
+  local end=$((SECONDS + $1))
   shift
-  local tries=$((seconds * 10))
-  while ((tries-- > 0)); do
+  while ((SECONDS < end)); do
     "$@" && return 0
     sleep 0.1
   done
   return 1
 }
 
-# A free display: neither its lock file nor its socket exists, and Xvfb comes up on it.
+# A free display: neither its lock file nor its socket exists, and the Xvfb started on it
+# owns its lock (another run may have taken the same number a moment earlier).
+ours() {
+  kill -0 "$xvfb_pid" 2>/dev/null &&
+    [[ $({ tr -d ' \n' <"/tmp/.X$1-lock"; } 2>/dev/null) == "$xvfb_pid" ]] &&
+    DISPLAY=":$1" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1
+}
+gone() { ! kill -0 "$xvfb_pid" 2>/dev/null; }
+up_or_gone() { ours "$1" || gone; }
 display=
 for n in $(seq 99 160); do
   [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
   Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  if wait_for 10 env DISPLAY=":$n" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
+  if wait_for 10 up_or_gone "$n" && ours "$n"; then
     display=:$n
     break
   fi
@@ -101,23 +108,41 @@ env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
   "$program" >"$out/lumivo.log" 2>&1 &
 app_pid=$!
 
-# The visible top-level window of the program whose WM_NAME matches, if any.
-find_window() {
+# The program's visible windows whose WM_NAME matches, one id a line. An untitled window,
+# such as the file dialog's completion popup, is named after the program too.
+windows() { xdo search --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null; }
+# The file dialog: the first visible window not named after the program.
+file_dialog() {
   local id
-  for id in $(xdo search --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null); do
-    echo "$id"
-    return 0
+  for id in $(windows '.'); do
+    if [[ $(xdo getwindowname "$id" 2>/dev/null) != Lumivo ]]; then
+      echo "$id"
+      return 0
+    fi
   done
   return 1
 }
-any_window() { find_window '.' >/dev/null; }
-main_window() { find_window '^Lumivo$' >/dev/null; }
+# The main window: once the file dialog is gone, the one window named Lumivo (a popup
+# of the dialog may outlive it for a moment).
+main_window() {
+  windows '.' | grep -qx "$dialog" && return 1
+  local ids
+  ids=($(windows '^Lumivo$'))
+  ((${#ids[@]} == 1)) && echo "${ids[0]}"
+}
+# The same main window twice, half a second apart.
+settled_main_window() {
+  local first second
+  first=$(main_window) || return 1
+  sleep 0.5
+  second=$(main_window) || return 1
+  [[ $first == "$second" ]] && echo "$first"
+}
 
-wait_for 20 any_window || fail "the program showed no window within 20 s (see $out/lumivo.log)"
-dialog=$(find_window '.')
-dialog_title=$(xdo getwindowname "$dialog")
-[[ $dialog_title != Lumivo ]] || fail "the main window came before the file dialog"
-echo "file dialog: window $dialog, \"$dialog_title\""
+wait_for 20 file_dialog >/dev/null ||
+  fail "the program showed no file dialog within 20 s (see $out/lumivo.log)"
+dialog=$(file_dialog) || fail "the file dialog went away"
+echo "file dialog: window $dialog, \"$(xdo getwindowname "$dialog")\""
 
 # Types the roster's path into the dialog's file name field, which has the focus.
 xdo windowfocus "$dialog" 2>/dev/null
@@ -129,9 +154,9 @@ xdo type --delay 15 "$roster"
 sleep 0.3
 xdo key Return
 
-wait_for 20 main_window || fail "no window named Lumivo within 20 s of choosing $roster"
-win=$(find_window '^Lumivo$')
-sleep 0.5
+wait_for 20 settled_main_window >/dev/null ||
+  fail "no one window named Lumivo within 20 s of choosing $roster (see $out/lumivo.log)"
+win=$(main_window) || fail "the window named Lumivo went away"
 geometry=$(xdo getwindowgeometry --shell "$win") || fail "no geometry for the main window"
 eval "$geometry"
 echo "main window: window $win at $X,$Y, ${WIDTH}x$HEIGHT"
@@ -168,24 +193,34 @@ click() {
   xdo click 1
 }
 
+# Takes the screenshot $1 until its area $2 differs from the idle one in more than $3
+# pixels, for at most $4 seconds (a loaded machine may paint late); the count is in $change.
+shoot_until_changed() {
+  local end=$((SECONDS + $4))
+  while :; do
+    shoot "$1"
+    change=$(differing "$out/idle.png" "$out/$1.png" "$2")
+    [[ $change =~ ^[0-9]+$ ]] || fail "could not compare the screenshots: $change"
+    ((change > $3)) && return 0
+    ((SECONDS < end)) || return 1
+    sleep 0.25
+  done
+}
+
 shoot idle
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the draw"
 
 click 197 243 # start, x 107..287, y 231..256
 sleep 0.5
-shoot spin
-readout_change=$(differing "$out/idle.png" "$out/spin.png" "$readout_area")
-echo "readout: $readout_change pixels changed between idle and spin"
-[[ $readout_change =~ ^[0-9]+$ ]] || fail "could not compare the readout: $readout_change"
-((readout_change > 1000)) || fail "the readout shows no text while the draw spins"
+shoot_until_changed spin "$readout_area" 1000 5
+echo "readout: $change pixels changed between idle and spin"
+((change > 1000)) || fail "the readout shows no text while the draw spins"
 
 click 376 243 # stop, x 288..465, y 231..256
 sleep 2.5
-shoot result
-list_change=$(differing "$out/idle.png" "$out/result.png" "$list_area")
-echo "winners list: $list_change pixels changed between idle and result"
-[[ $list_change =~ ^[0-9]+$ ]] || fail "could not compare the winners list: $list_change"
-((list_change > 100)) || fail "no winner's row appeared in the list after the stop"
+shoot_until_changed result "$list_area" 100 5
+echo "winners list: $change pixels changed between idle and result"
+((change > 100)) || fail "no winner's row appeared in the list after the stop"
 
 xdo windowfocus "$win" 2>/dev/null
 xdo mousemove "$(px 250)" "$(py 50)"
