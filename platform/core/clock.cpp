@@ -1,17 +1,23 @@
 #include "platform/core/clock.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 
+#include <chrono>
 #include <thread>
 
 namespace platform {
 namespace {
 
 class SteadyClock : public Clock {
-public:
-    SteadyClock() { m_start.start(); }
-    std::uint64_t Now() const override { return static_cast<std::uint64_t>(m_start.elapsed()); }
+  public:
+    // The system's monotonic clock, counted from its own start (the machine's boot on
+    // Linux), not from this program's: two runs never share a tick count just because the
+    // organiser pressed start equally soon after starting the program.
+    std::uint64_t Now() const override {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    }
     void Sleep(std::uint32_t ms) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
@@ -35,8 +41,7 @@ public:
         m_timers.erase(it);
     }
 
-private:
-    QElapsedTimer m_start;
+  private:
     int m_nextHandle = 1;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 };
@@ -49,10 +54,16 @@ Clock& Steady() {
 }
 }  // namespace
 
-Clock& CurrentClock() { return g_current ? *g_current : Steady(); }
+Clock& CurrentClock() {
+    return g_current ? *g_current : Steady();
+}
 
-ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current) { g_current = &clock; }
-ScopedClock::~ScopedClock() { g_current = m_previous; }
+ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current) {
+    g_current = &clock;
+}
+ScopedClock::~ScopedClock() {
+    g_current = m_previous;
+}
 
 void ManualClock::Sleep(std::uint32_t ms) {
     if (m_onSleep)
@@ -68,14 +79,17 @@ int ManualClock::StartTimer(std::uint32_t periodMs, TimerCallback callback) {
     return handle;
 }
 
-void ManualClock::StopTimer(int handle) { m_timers.erase(handle); }
+void ManualClock::StopTimer(int handle) {
+    m_timers.erase(handle);
+}
 
 void ManualClock::Advance(std::uint64_t ms) {
     const std::uint64_t target = m_now + ms;
     for (;;) {
         auto next = m_timers.end();
         for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
-            if (it->second.due <= target && (next == m_timers.end() || it->second.due < next->second.due))
+            if (it->second.due <= target &&
+                (next == m_timers.end() || it->second.due < next->second.due))
                 next = it;
         if (next == m_timers.end())
             break;
@@ -92,6 +106,10 @@ void ManualClock::Advance(std::uint64_t ms) {
 
 }  // namespace platform
 
-DWORD GetTickCount() { return static_cast<DWORD>(platform::CurrentClock().Now()); }
+DWORD GetTickCount() {
+    return static_cast<DWORD>(platform::CurrentClock().Now());
+}
 
-void Sleep(DWORD ms) { platform::CurrentClock().Sleep(ms); }
+void Sleep(DWORD ms) {
+    platform::CurrentClock().Sleep(ms);
+}

@@ -14,10 +14,10 @@
 namespace platform {
 
 class Clock {
-public:
+  public:
     using TimerCallback = std::function<void()>;
     virtual ~Clock() = default;
-    // Milliseconds since an arbitrary start.
+    // Milliseconds since the clock's start: the system's start in production.
     virtual std::uint64_t Now() const = 0;
     virtual void Sleep(std::uint32_t ms) = 0;
     // A periodic timer; the callback runs on the thread's event loop (production) or from
@@ -30,18 +30,18 @@ Clock& CurrentClock();
 
 // Installs a clock for its lifetime; the previous one returns afterwards.
 class ScopedClock {
-public:
+  public:
     explicit ScopedClock(Clock& clock);
     ~ScopedClock();
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 
-private:
+  private:
     Clock* m_previous;
 };
 
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(std::uint64_t start = 1000) : m_now(start) {}
     std::uint64_t Now() const override { return m_now; }
     void Sleep(std::uint32_t ms) override;
@@ -57,7 +57,7 @@ public:
     void OnSleep(std::function<void(std::uint32_t)> hook) { m_onSleep = std::move(hook); }
     std::uint64_t SleptTotal() const { return m_slept; }
 
-private:
+  private:
     struct Timer {
         std::uint32_t period;
         std::uint64_t due;
@@ -72,7 +72,7 @@ private:
 
 }  // namespace platform
 
-// Milliseconds since the clock's start, wrapping at 2^32.
+// Milliseconds since the system started (the clock's start), wrapping at 2^32.
 DWORD GetTickCount();
 // Blocks the thread for ms milliseconds; nothing is handled meanwhile.
 void Sleep(DWORD ms);

@@ -1,5 +1,6 @@
 #include "platform/core/clock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -192,3 +193,14 @@ TEST(ManualClock, TickCountWrapsAt32Bits) {
 }
 
 }  // namespace
+
+// The generator is seeded from the tick count, so it must come from the system's clock,
+// not from the program's start: otherwise every run started the same way draws alike.
+TEST(SteadyClockTicks, CountFromTheSystemStartNotTheProgramStart) {
+    const auto systemMs =
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count());
+    const DWORD ticks = GetTickCount();
+    EXPECT_LE(static_cast<std::uint32_t>(ticks - systemMs), 1000u);
+}
