@@ -333,3 +333,38 @@ TEST_F(StartupTest, RosterThatCannotBeReadToItsEndIsNeverDrawnFrom) {
             "now close.");
     EXPECT_TRUE(platform::QuitRequested());
 }
+
+TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
+    CLumivoApp lumivo;
+    lumivo.m_pszAppName = CString(u"Lumivo");
+    bool shellDuringRun = false;
+    bool containerDuringRun = false;
+    CString firstCommand;
+    // The file choice comes inside the dialog's run: look at the start-up's state there.
+    struct Peek : ScriptedPrompts {
+        std::function<void()> onChoose;
+        bool ChooseFile(const FileDialogRequest& r, CString& path) override {
+            onChoose();
+            return ScriptedPrompts::ChooseFile(r, path);
+        }
+    } peek;
+    peek.files.push_back(std::nullopt);
+    peek.onChoose = [&] {
+        shellDuringRun = platform::ShellManagerExists();
+        containerDuringRun = platform::ControlContainerEnabled();
+    };
+    platform::ScopedPrompts usePeek(peek);
+    EXPECT_EQ(lumivo.InitInstance(), FALSE);
+    EXPECT_TRUE(shellDuringRun);
+    EXPECT_TRUE(containerDuringRun);
+    EXPECT_FALSE(platform::ShellManagerExists()) << "deleted after the run";
+    EXPECT_EQ(lumivo.m_pszRegistryKey, u"Local AppWizard-Generated Applications");
+    EXPECT_EQ(lumivo.m_dwRestartManagerSupportFlags, AFX_RESTART_MANAGER_SUPPORT_RESTART);
+    firstCommand = platform::RestartCommandLine();
+    EXPECT_NE(firstCommand.View().find(u"/RestartByRestartManager:"), std::u16string_view::npos);
+
+    platform::ClearQuitRequest();
+    peek.files.push_back(std::nullopt);
+    lumivo.InitInstance();
+    EXPECT_NE(platform::RestartCommandLine(), firstCommand) << "a fresh identifier each time";
+}
