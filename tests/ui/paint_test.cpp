@@ -247,3 +247,38 @@ TEST(Resources, IconGroupImages) {
     ui::RegisterResources();
     EXPECT_NE(LoadIcon(IDR_MAINFRAME), nullptr);
 }
+
+TEST_F(PaintTest, MinimisedWindowDrawsTheIconCentred) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        window->showMinimized();
+        ASSERT_TRUE(dlg.IsIconic());
+        // The window's own painting, without the controls over it.
+        QImage image(window->size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const int cx = GetSystemMetrics(SM_CXICON);
+        const int cy = GetSystemMetrics(SM_CYICON);
+        // Rounding toward zero, as 32-bit integer division does.
+        const int x = (image.width() - cx + 1) / 2;
+        const int y = (image.height() - cy + 1) / 2;
+        const HICON icon = LoadIcon(IDR_MAINFRAME);
+        const QImage& expected = platform::DecodedIcon(icon).standard;
+        ASSERT_EQ(expected.width(), cx);
+        // Every opaque, coloured pixel of the icon lands where the formula puts it (white
+        // would not tell the icon from the background).
+        int compared = 0;
+        for (int iy = 0; iy < cy; ++iy)
+            for (int ix = 0; ix < cx; ++ix) {
+                const QRgb p = expected.pixel(ix, iy);
+                if (qAlpha(p) != 255 || (p & 0xFFFFFF) == 0xFFFFFF)
+                    continue;
+                ++compared;
+                ASSERT_EQ(image.pixel(x + ix, y + iy) & 0xFFFFFF, p & 0xFFFFFF) << ix << "," << iy;
+            }
+        EXPECT_GT(compared, cx * cy / 4);
+        EXPECT_EQ(image.pixel(x - 2, y + cy / 2) & 0xFFFFFF, 0xFFFFFFu)
+            << "nothing drawn beside it";
+        window->showNormal();
+    });
+}
