@@ -34,19 +34,7 @@ TEST_F(ReliabilityPlainText, FieldsShowLiterallyInTheReadoutAndTheList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CLumivoDlg dlg;
-        Run(dlg, dir.Write("markup.csv", "No,Name,Chn Name,Tel,Flag,Club\n" + c.line + "\n"), [&] {
-            start.Click();
-            clock.Advance(CLumivoDlg::kTickMs);
-            EXPECT_EQ(Readout(), c.readout) << "while spinning";
-            stop.Click();
-            clock.Advance(CLumivoDlg::kTickMs);
-            EXPECT_EQ(Readout(), c.readout) << "the winner";
-            ASSERT_EQ(winners.GetItemCount(), 1);
-            for (int column = 0; column < 5; ++column)
-                EXPECT_EQ(Cell(0, column), c.cells[static_cast<std::size_t>(column)])
-                    << "column " << column;
-        });
+        ExpectOneRecordDraw(c.line, c.readout, c.cells);
     }
 }
 

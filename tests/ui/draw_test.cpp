@@ -304,18 +304,7 @@ TEST_F(DrawTest, ShortRecordsSpinAndWinLikeAnyOther) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CLumivoDlg dlg;
-        Run(dlg, dir.Write("r.csv", "header\n" + c.line + "\n"), [&] {
-            start.Click();
-            clock.Advance(CLumivoDlg::kTickMs);
-            EXPECT_EQ(Readout(), c.readout);
-            stop.Click();
-            clock.Advance(CLumivoDlg::kTickMs);
-            ASSERT_EQ(winners.GetItemCount(), 1);
-            for (int col = 0; col < 5; ++col)
-                EXPECT_EQ(Cell(0, col), c.cells[static_cast<std::size_t>(col)]) << "column " << col;
-            EXPECT_EQ(dlg.Pool().GetSize(), 0);
-        });
+        ExpectOneRecordDraw(c.line, c.readout, c.cells);
     }
 }
 

@@ -136,6 +136,26 @@ class DialogTest : public ::testing::Test {
     }
 
     std::string Readout() const { return readout.GetWindowText().ToUtf8(); }
+
+    // Loads a roster of one data line, draws its record and checks what the readout shows
+    // while spinning and for the winner, and the winner's five cells.
+    void ExpectOneRecordDraw(const std::string& line, const std::string& shown,
+                             const std::vector<std::string>& cells) {
+        CLumivoDlg dlg;
+        Run(dlg, dir.Write("one.csv", "No,Name,Chn Name,Tel,Flag,Club\n" + line + "\n"), [&] {
+            start.Click();
+            clock.Advance(CLumivoDlg::kTickMs);
+            EXPECT_EQ(Readout(), shown) << "while spinning";
+            stop.Click();
+            clock.Advance(CLumivoDlg::kTickMs);
+            EXPECT_EQ(Readout(), shown) << "the winner";
+            ASSERT_EQ(winners.GetItemCount(), 1);
+            for (int column = 0; column < 5; ++column)
+                EXPECT_EQ(Cell(0, column), cells[static_cast<std::size_t>(column)])
+                    << "column " << column;
+            EXPECT_EQ(dlg.Pool().GetSize(), 0);
+        });
+    }
     std::string Cell(int row, int column) const {
         return winners.GetItemText(row, column).ToUtf8();
     }
