@@ -6,9 +6,8 @@
 
 namespace draw {
 namespace {
-const CString& FieldOrEmpty(const CStringArray& record, INT_PTR index) {
-    static const CString empty;
-    return index < record.GetSize() ? record[index] : empty;
+CString FieldOrEmpty(const CStringArray& record, INT_PTR index) {
+    return index < record.GetSize() ? record[index] : CString();
 }
 }  // namespace
 
@@ -35,7 +34,7 @@ bool IsVip(const CString& field) {
 }
 
 CString ReadoutText(const CStringArray& record) {
-    const CString& second = FieldOrEmpty(record, 1);
+    const CString second = FieldOrEmpty(record, 1);
     return FieldOrEmpty(record, 0) + u" " +
            (second.IsEmpty() ? FieldOrEmpty(record, 2) : second).View();
 }

@@ -3,7 +3,7 @@
 // readout and in the winners list.
 #include <array>
 
-#include "platform/core/carray.h"
+#include "platform/core/cstringarray.h"
 
 namespace draw {
 

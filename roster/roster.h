@@ -5,7 +5,7 @@
 // line is cut at every comma: the pieces between commas, empty ones included, are the
 // record's fields. Nothing else has a meaning (no quoting, nothing trimmed), and an empty
 // line is a record without fields.
-#include "platform/core/carray.h"
+#include "platform/core/cstringarray.h"
 #include "platform/core/stdiofile.h"
 
 namespace roster {

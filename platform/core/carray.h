@@ -171,10 +171,5 @@ void CArray<TYPE, ARG_TYPE>::RemoveAll() noexcept {
     m_room = 0;
 }
 
-// A list of texts; a roster record.
-class CStringArray : public CArray<CString, const CString&> {};
-
 template <class TYPE, class ARG_TYPE>
 struct IsRelocatable<CArray<TYPE, ARG_TYPE>> : std::true_type {};
-template <>
-struct IsRelocatable<CStringArray> : std::true_type {};

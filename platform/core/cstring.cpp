@@ -13,20 +13,31 @@ CString::Rep* CString::HeapRep() const noexcept {
     return rep;
 }
 
-void CString::Assign(std::u16string_view text) {
-    if (text.size() <= static_cast<std::size_t>(kInlineUnits)) {
-        std::memcpy(m_units, text.data(), text.size() * sizeof(char16_t));
-        m_tag = static_cast<std::uint16_t>(text.size());
-        return;
+char16_t* CString::Prepare(std::size_t length) {
+    if (length <= static_cast<std::size_t>(kInlineUnits)) {
+        m_tag = static_cast<std::uint16_t>(length);
+        return m_units;
     }
-    if (text.size() > 0xFFFFFFF0u / sizeof(char16_t))
+    if (length > 0xFFFFFFF0u / sizeof(char16_t))
         throw CMemoryException();
-    void* block = platform::AllocateBlock(sizeof(Rep) + text.size() * sizeof(char16_t));
+    void* block = platform::AllocateBlock(sizeof(Rep) + length * sizeof(char16_t));
     Rep* rep = new (block)
-        Rep{{1}, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(text.size())};
-    std::memcpy(static_cast<void*>(rep + 1), text.data(), text.size() * sizeof(char16_t));
+        Rep{{1}, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(length)};
     std::memcpy(m_units, &rep, sizeof rep);
     m_tag = kHeapTag;
+    return reinterpret_cast<char16_t*>(rep + 1);
+}
+
+void CString::Assign(std::u16string_view text) {
+    std::memcpy(Prepare(text.size()), text.data(), text.size() * sizeof(char16_t));
+}
+
+CString CString::FromLatin1(std::string_view latin1) {
+    CString result;
+    char16_t* units = result.Prepare(latin1.size());
+    for (const char byte : latin1)
+        *units++ = static_cast<unsigned char>(byte);
+    return result;
 }
 
 void CString::Release() noexcept {

@@ -28,6 +28,8 @@ class CString {
     // decodes to U+FFFD as the file reader does.
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
+    // One unit per byte: the units U+0000 to U+00FF, stored narrow by the string arrays.
+    static CString FromLatin1(std::string_view latin1);
 
     int GetLength() const noexcept {
         return IsHeap() ? static_cast<int>(HeapRep()->length) : m_tag;
@@ -84,6 +86,8 @@ class CString {
     const char16_t* HeapUnits() const noexcept {
         return reinterpret_cast<const char16_t*>(HeapRep() + 1);
     }
+    // Makes this (empty) string hold length units and returns where to write them.
+    char16_t* Prepare(std::size_t length);
     void Assign(std::u16string_view text);
     void Release() noexcept;
 

@@ -1,4 +1,5 @@
 #include "platform/core/carray.h"
+#include "platform/core/cstringarray.h"
 
 #include <limits>
 #include <string>
@@ -58,7 +59,7 @@ struct Snapshot {
         : size(pool.GetSize()), room(pool.GetRoom()), data(pool.GetData()) {
         for (INT_PTR i = 0; i < size; ++i) {
             ids.emplace_back(pool[i][0].View());
-            longUnits.push_back(pool[i][1].GetString());
+            longTexts.emplace_back(pool[i][1].View());
         }
     }
     void ExpectSame(const Pool& pool) const {
@@ -68,14 +69,14 @@ struct Snapshot {
         for (INT_PTR i = 0; i < size; ++i) {
             const auto at = static_cast<std::size_t>(i);
             EXPECT_EQ(pool[i][0], ids[at]) << i;
-            EXPECT_EQ(pool[i][1].GetString(), longUnits[at]) << i;
+            EXPECT_EQ(pool[i][1], longTexts[at]) << i;
         }
     }
     INT_PTR size;
     INT_PTR room;
     const CStringArray* data;
     std::vector<std::u16string> ids;
-    std::vector<const char16_t*> longUnits;
+    std::vector<std::u16string> longTexts;
 };
 
 TEST(CArrayRoom, GrowsByTheStepAndKeepsEveryRecord) {
@@ -153,7 +154,7 @@ TEST(CArrayRoom, SetSizeShrinksFromTheEnd) {
 
 TEST(CArrayRoom, ReserveMakesExactRoomOnlyWhenLarger) {
     coretest::FaultsOff off;
-    CStringArray fields;
+    CArray<CString> fields;
     fields.Reserve(10);
     EXPECT_EQ(fields.GetRoom(), 10);
     EXPECT_EQ(fields.GetSize(), 0);
@@ -181,7 +182,7 @@ TEST(CArrayRoom, SetSizeRefusesANegativeSize) {
 }
 
 TEST(CArrayRoom, WithoutAStepGrowthIsAmortised) {
-    CStringArray fields;
+    CArray<CString> fields;
     fields.Add(CString(u"first"));
     EXPECT_EQ(fields.GetRoom(), 4) << "the smallest step";
     int regrowths = 0;
@@ -219,21 +220,21 @@ TEST(CArrayRemoveAt, ClosesTheGap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        coretest::FaultsOff off;
         Pool pool = MakePool(3);
-        // The records that stay keep their blocks: they are moved, not rebuilt.
-        std::vector<const char16_t*> units;
-        for (INT_PTR i = 0; i < 3; ++i)
-            if (i < c.index || i >= c.index + c.count)
-                units.push_back(pool[i][1].GetString());
-
+        // Counts allocations without failing any: the records that stay are moved, not
+        // rebuilt, so none may happen.
+        platform::faults::FailAllocationAt(std::numeric_limits<long>::max());
         pool.RemoveAt(c.index, c.count);
+        EXPECT_EQ(platform::faults::AllocationsCounted(), 0);
+        platform::faults::FailAllocationAt(0);
 
         ASSERT_EQ(pool.GetSize(), static_cast<INT_PTR>(c.left.size()));
         EXPECT_EQ(pool.GetRoom(), kStep);
         for (std::size_t i = 0; i < c.left.size(); ++i) {
             const auto at = static_cast<INT_PTR>(i);
             EXPECT_EQ(pool[at][0], c.left[i]);
-            EXPECT_EQ(pool[at][1].GetString(), units[i]);
+            EXPECT_EQ(pool[at][1], u"a long field for record " + c.left[i].substr(1));
         }
     }
 }
@@ -286,8 +287,6 @@ TEST(CArrayRelocation, GrowingAndRemovingNeverCopiesARecordsTexts) {
     records.reserve(static_cast<std::size_t>(kRecords));
     for (INT_PTR i = 0; i < kRecords; ++i)
         records.push_back(MakeRecord(i));
-    const CString outside = records[kTracked][1];
-    const char16_t* units = outside.GetString();
 
     coretest::FaultsOff off;
     Pool pool;
@@ -304,10 +303,7 @@ TEST(CArrayRelocation, GrowingAndRemovingNeverCopiesARecordsTexts) {
     EXPECT_EQ(platform::faults::AllocationsCounted(), 3);
     platform::faults::FailAllocationAt(0);
 
-    const CString& field = pool[kTracked - kRemoved][1];
-    EXPECT_TRUE(field.SharesBlockWith(outside));
-    EXPECT_EQ(field.GetString(), units);
-    EXPECT_EQ(field, LongFieldOf(kTracked));
+    EXPECT_EQ(pool[kTracked - kRemoved][1], LongFieldOf(kTracked));
     EXPECT_EQ(pool[0][0], IdOf(kRemoved));
     EXPECT_EQ(pool[pool.GetUpperBound()][0], IdOf(kRecords - 2));
 }
@@ -330,25 +326,24 @@ TEST(CArrayMemory, FailedGrowLeavesThePoolAndTheRecordAsTheyWere) {
         Pool pool = MakePool(c.records);
         pool.SetSize(c.records, kStep);
         CStringArray record = MakeRecord(c.records);
-        const char16_t* units = record[1].GetString();
         const Snapshot before(pool);
 
         platform::faults::FailAllocationAt(1, c.persistent);
         EXPECT_THROW(pool.Add(std::move(record)), CMemoryException);
+        if (c.persistent) {  // memory is still out: the same again
+            EXPECT_THROW(pool.Add(std::move(record)), CMemoryException);
+        }
+        // Reading the texts back takes memory of its own.
+        platform::faults::FailAllocationAt(0);
         before.ExpectSame(pool);
         // The record was not taken: the caller still owns it whole.
         ASSERT_EQ(record.GetSize(), 2);  // NOLINT(bugprone-use-after-move)
-        EXPECT_EQ(record[1].GetString(), units);
-        if (c.persistent) {
-            EXPECT_THROW(pool.Add(std::move(record)), CMemoryException);
-            before.ExpectSame(pool);
-            platform::faults::FailAllocationAt(0);
-        }
+        EXPECT_EQ(record[1], LongFieldOf(c.records));
 
         EXPECT_EQ(pool.Add(std::move(record)), c.records);
         EXPECT_EQ(pool.GetSize(), c.records + 1);
         EXPECT_EQ(pool.GetRoom(), RoundUpToStep(c.records + 1));
-        EXPECT_EQ(pool[c.records][1].GetString(), units);
+        EXPECT_EQ(pool[c.records][1], LongFieldOf(c.records));
         for (INT_PTR i = 0; i < c.records; ++i)
             ASSERT_EQ(pool[i][1], LongFieldOf(i)) << i;
     }
@@ -390,7 +385,7 @@ TEST(CArrayMemory, EveryFailingAllocationWhileAddingARecordIsClean) {
 TEST(CArrayAdd, AddingOneOfItsOwnElements) {
     for (const char16_t* text : {u"VIP", u"a field well past the inline size"}) {
         SCOPED_TRACE(::testing::PrintToString(std::u16string(text)));
-        CStringArray fields;
+        CArray<CString> fields;
         fields.SetSize(0, 1);  // every Add moves the room
         fields.Add(CString(text));
         for (int i = 0; i < 64; ++i) {
@@ -410,6 +405,7 @@ concept CanAddTemporary = requires(Array& array, Value value) {
 };
 static_assert(CanAddTemporary<CArray<int, int>, int>);
 static_assert(CanAddTemporary<CArray<UINT>, UINT>);
+static_assert(CanAddTemporary<CArray<CString>, CString>);
 static_assert(CanAddTemporary<CStringArray, CString>);
 static_assert(CanAddTemporary<Pool, CStringArray>);
 

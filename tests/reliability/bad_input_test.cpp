@@ -165,7 +165,8 @@ TEST_F(ReliabilityBadInput, HugeLinesAndCountsLoadWhole) {
              ASSERT_EQ(pool.GetSize(), 2);
              ASSERT_EQ(pool[0].GetSize(), 2);
              EXPECT_EQ(pool[0][0], u"7");
-             const std::u16string_view field = pool[0][1].View();
+             const CString text = pool[0][1];
+             const std::u16string_view field = text.View();
              EXPECT_EQ(field.size(), kLongLine);
              EXPECT_TRUE(
                  std::all_of(field.begin(), field.end(), [](char16_t c) { return c == u'x'; }));

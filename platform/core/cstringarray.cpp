@@ -1,0 +1,121 @@
+#include "platform/core/cstringarray.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/core/alloc.h"
+#include "platform/core/exceptions.h"
+
+namespace {
+
+// Past these the offsets and the header's fields would not hold the numbers.
+constexpr std::uint64_t kMaxFields = 0x3FFFFFFF;
+constexpr std::uint64_t kMaxUnits = 0x7FFFFFFF;
+
+bool NeedsWide(std::u16string_view text) noexcept {
+    // An OR over all units, without an early exit, so that the loop vectorises.
+    char16_t bits = 0;
+    for (const char16_t unit : text)
+        bits |= unit;
+    return bits > 0xFF;
+}
+
+// Room after growth: what is needed, but at least half as much again as before.
+std::uint64_t Grown(std::uint64_t room, std::uint64_t needed, std::uint64_t least) {
+    return needed <= room ? room : std::max({needed, room + room / 2, least});
+}
+
+}  // namespace
+
+INT_PTR CStringArray::Checked(INT_PTR index) const {
+    if (index < 0 || index >= GetSize())
+        throw CInvalidArgException();
+    return index;
+}
+
+void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool wide) {
+    if (fieldRoom > kMaxFields || unitRoom > kMaxUnits)
+        throw CMemoryException();
+    const std::size_t width = wide ? sizeof(char16_t) : 1;
+    // Offsets are 4 bytes each, so UTF-16 units after them stay aligned.
+    void* storage = platform::AllocateBlock(sizeof(Block) + fieldRoom * sizeof(std::uint32_t) +
+                                            unitRoom * width);
+    Block* const block = new (storage) Block{};
+    block->fieldRoom = static_cast<std::uint32_t>(fieldRoom);
+    block->unitRoom = static_cast<std::uint32_t>(unitRoom);
+    block->wide = wide ? 1 : 0;
+    if (m_block != nullptr) {
+        block->count = m_block->count;
+        std::memcpy(Ends(block), Ends(m_block), m_block->count * sizeof(std::uint32_t));
+        const std::uint32_t used = UnitsUsed();
+        const void* const from = Units(m_block);
+        if (m_block->wide || !wide) {
+            std::memcpy(Units(block), from, used * width);
+        } else {
+            const auto* narrow = static_cast<const unsigned char*>(from);
+            auto* to = static_cast<char16_t*>(Units(block));
+            for (std::uint32_t i = 0; i < used; ++i)
+                to[i] = narrow[i];
+        }
+        platform::FreeBlock(m_block);
+    }
+    m_block = block;
+}
+
+void CStringArray::Reserve(INT_PTR fields, INT_PTR units, bool wide) {
+    if (fields < 0 || units < 0)
+        throw CInvalidArgException();
+    const std::uint64_t needFields =
+        static_cast<std::uint64_t>(GetSize()) + static_cast<std::uint64_t>(fields);
+    const std::uint64_t needUnits = std::uint64_t{UnitsUsed()} + static_cast<std::uint64_t>(units);
+    const bool needWide = wide || !IsNarrow();
+    if (m_block == nullptr || needFields > m_block->fieldRoom || needUnits > m_block->unitRoom ||
+        needWide != !IsNarrow())
+        Regrow(std::max<std::uint64_t>(needFields, m_block ? m_block->fieldRoom : 0),
+               std::max<std::uint64_t>(needUnits, m_block ? m_block->unitRoom : 0), needWide);
+}
+
+INT_PTR CStringArray::Add(std::u16string_view text) {
+    const bool wide = !IsNarrow() || NeedsWide(text);
+    const std::uint64_t count = static_cast<std::uint64_t>(GetSize());
+    const std::uint64_t used = UnitsUsed();
+    const std::uint64_t needUnits = used + text.size();
+    if (m_block == nullptr || count + 1 > m_block->fieldRoom || needUnits > m_block->unitRoom ||
+        wide != !IsNarrow()) {
+        const std::uint64_t fieldRoom = m_block ? m_block->fieldRoom : 0;
+        const std::uint64_t unitRoom = m_block ? m_block->unitRoom : 0;
+        Regrow(Grown(fieldRoom, count + 1, 4), Grown(unitRoom, needUnits, 16), wide);
+    }
+    if (wide) {
+        std::memcpy(static_cast<char16_t*>(Units(m_block)) + used, text.data(),
+                    text.size() * sizeof(char16_t));
+    } else {
+        unsigned char* to = static_cast<unsigned char*>(Units(m_block)) + used;
+        for (const char16_t unit : text)
+            *to++ = static_cast<unsigned char>(unit);
+    }
+    Ends(m_block)[count] = static_cast<std::uint32_t>(needUnits);
+    ++m_block->count;
+    return static_cast<INT_PTR>(count);
+}
+
+CString CStringArray::GetAt(INT_PTR index) const {
+    const auto i = static_cast<std::size_t>(Checked(index));
+    const std::uint32_t* ends = Ends(m_block);
+    const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
+    const std::size_t length = ends[i] - start;
+    if (m_block->wide)
+        return CString(
+            std::u16string_view(static_cast<const char16_t*>(Units(m_block)) + start, length));
+    return CString::FromLatin1(
+        std::string_view(static_cast<const char*>(Units(m_block)) + start, length));
+}
+
+void CStringArray::RemoveAll() noexcept {
+    if (m_block == nullptr)
+        return;
+    m_block->~Block();
+    platform::FreeBlock(m_block);
+    m_block = nullptr;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// CStringArray: an ordered list of texts (a roster record).
+//
+// All the texts of one array share a single block: a small header, the end offset of every
+// text, then the units of the texts one after the other. When every unit fits in 8 bits
+// (plain Latin text, digits, punctuation) they are kept one byte each, otherwise as UTF-16.
+// A record of six short fields thus costs one allocation of about the size of its text,
+// where one CString per field would cost several times that. Reading a text gives a CString
+// of its own; the array holds no CString objects.
+//
+// The object itself is one pointer, so arrays of records move it bitwise and never touch
+// the texts.
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/carray.h"
+#include "platform/core/cstring.h"
+#include "platform/core/types.h"
+
+class CStringArray {
+  public:
+    CStringArray() noexcept = default;
+    CStringArray(const CStringArray&) = delete;
+    CStringArray& operator=(const CStringArray&) = delete;
+    CStringArray(CStringArray&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    CStringArray& operator=(CStringArray&& other) noexcept {
+        if (this != &other) {
+            RemoveAll();
+            m_block = std::exchange(other.m_block, nullptr);
+        }
+        return *this;
+    }
+    ~CStringArray() { RemoveAll(); }
+
+    INT_PTR GetSize() const noexcept { return m_block ? m_block->count : 0; }
+    INT_PTR GetCount() const noexcept { return GetSize(); }
+    bool IsEmpty() const noexcept { return GetSize() == 0; }
+    INT_PTR GetUpperBound() const noexcept { return GetSize() - 1; }
+
+    // Makes room for `fields` more texts with `units` more units in all, in one block, so
+    // that adding them allocates nothing. `wide`: some unit among them needs 16 bits.
+    void Reserve(INT_PTR fields, INT_PTR units, bool wide);
+
+    // Appends a text behind the last one. On CMemoryException the array is unchanged.
+    INT_PTR Add(std::u16string_view text);
+
+    // Both throw CInvalidArgException outside 0 .. size - 1.
+    CString GetAt(INT_PTR index) const;
+    CString operator[](INT_PTR index) const { return GetAt(index); }
+
+    void RemoveAll() noexcept;
+
+    // True when every unit is kept in one byte (tests see the storage chosen).
+    bool IsNarrow() const noexcept { return m_block == nullptr || !m_block->wide; }
+
+  private:
+    struct Block {
+        std::uint32_t count;
+        std::uint32_t fieldRoom;
+        std::uint32_t unitRoom : 31;
+        std::uint32_t wide : 1;
+        // Followed by std::uint32_t ends[fieldRoom], then the units.
+    };
+
+    static std::uint32_t* Ends(Block* block) noexcept {
+        return reinterpret_cast<std::uint32_t*>(block + 1);
+    }
+    static const std::uint32_t* Ends(const Block* block) noexcept {
+        return reinterpret_cast<const std::uint32_t*>(block + 1);
+    }
+    static void* Units(Block* block) noexcept { return Ends(block) + block->fieldRoom; }
+    static const void* Units(const Block* block) noexcept { return Ends(block) + block->fieldRoom; }
+    std::uint32_t UnitsUsed() const noexcept {
+        return m_block && m_block->count ? Ends(m_block)[m_block->count - 1] : 0;
+    }
+    INT_PTR Checked(INT_PTR index) const;
+    // Moves the texts into a new block with at least this room; the old block is freed.
+    void Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool wide);
+
+    Block* m_block = nullptr;
+};
+
+template <>
+struct IsRelocatable<CStringArray> : std::true_type {};

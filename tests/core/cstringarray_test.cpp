@@ -1,0 +1,218 @@
+#include "platform/core/cstringarray.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/alloc.h"
+#include "platform/core/exceptions.h"
+#include "test_support.h"
+
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+Texts TextsOf(const CStringArray& array) {
+    Texts texts;
+    for (INT_PTR i = 0; i < array.GetSize(); ++i)
+        texts.emplace_back(array[i].View());
+    return texts;
+}
+
+// Counts allocations while alive, failing none.
+class AllocationCount {
+  public:
+    AllocationCount() { platform::faults::FailAllocationAt(std::numeric_limits<long>::max()); }
+    AllocationCount(const AllocationCount&) = delete;
+    AllocationCount& operator=(const AllocationCount&) = delete;
+    ~AllocationCount() { platform::faults::FailAllocationAt(0); }
+    long Counted() const { return platform::faults::AllocationsCounted(); }
+};
+
+const std::u16string kLong(70'000, u'x');  // offsets past 16 bits
+
+TEST(CStringArrayTexts, ReadBackUnitForUnit) {
+    struct Case {
+        const char* name;
+        Texts texts;
+        bool narrow;  // every unit fits in one byte
+    };
+    const std::vector<Case> cases = {
+        {"Empty", {}, true},
+        {"OneEmptyText", {u""}, true},
+        {"EmptiesAround", {u"", u"a", u"", u""}, true},
+        {"Ascii", {u"21", u"Hannah Kowalski", u"", u"555-0177", u"VIP", u"Rowing Club"}, true},
+        {"LatinOneUpToFF", {u"Zoë", u"\u00FF\u00E9\u0000x"}, true},
+        {"FirstPastFF", {u"ok", u"\u0100"}, false},
+        {"Cjk", {u"1", u"陈晨曦", u"羽毛球俱乐部"}, false},
+        {"WideFirstThenNarrow", {u"书法社", u"Chess Club", u""}, false},
+        {"LoneSurrogatesKept",
+         {u"\xD800",
+          u"a\xDC00"
+          u"b"},
+         false},
+        {"LongNarrow", {kLong, u"after"}, true},
+        {"LongWide", {u"é" + kLong + u"陈", u"tail"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStringArray array;
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(array.Add(c.texts[i]), static_cast<INT_PTR>(i));
+        EXPECT_EQ(array.GetSize(), static_cast<INT_PTR>(c.texts.size()));
+        EXPECT_EQ(array.GetUpperBound(), array.GetSize() - 1);
+        EXPECT_EQ(array.IsEmpty(), c.texts.empty());
+        EXPECT_EQ(TextsOf(array), c.texts);
+        EXPECT_EQ(array.IsNarrow(), c.narrow);
+    }
+}
+
+TEST(CStringArrayTexts, RefusesIndexesOutsideTheArray) {
+    for (const Texts& texts : {Texts{}, Texts{u"one"}, Texts{u"a", u"陈", u""}}) {
+        CStringArray array;
+        for (const std::u16string& text : texts)
+            array.Add(text);
+        const auto size = static_cast<INT_PTR>(texts.size());
+        SCOPED_TRACE(size);
+        for (INT_PTR bad : {INT_PTR{-1}, size, size + 1, std::numeric_limits<INT_PTR>::min(),
+                            std::numeric_limits<INT_PTR>::max()}) {
+            EXPECT_THROW(array[bad], CInvalidArgException) << bad;
+            EXPECT_THROW(array.GetAt(bad), CInvalidArgException) << bad;
+        }
+        EXPECT_EQ(TextsOf(array), texts);
+    }
+}
+
+TEST(CStringArrayTexts, TheTextReadIsACopyOfItsOwn) {
+    CStringArray array;
+    array.Add(u"a field longer than the inline room");
+    CString copy = array[0];
+    copy += u" and more";
+    array.RemoveAll();
+    EXPECT_EQ(copy, u"a field longer than the inline room and more");
+    EXPECT_EQ(array.GetSize(), 0);
+}
+
+TEST(CStringArrayRoom, ReservedRoomTakesTheTextsWithoutAllocating) {
+    struct Case {
+        const char* name;
+        Texts texts;
+        bool wide;         // what the reservation says
+        long allocations;  // after the reservation
+    };
+    const std::vector<Case> cases = {
+        {"Narrow", {u"21", u"Hannah Kowalski", u"", u"555-0177"}, false, 0},
+        {"Wide", {u"21", u"陈晨曦", u"羽毛球俱乐部"}, true, 0},
+        {"WideReservedNarrowTexts", {u"21", u"Emma"}, true, 0},
+        // A reservation that promised narrow texts is outgrown once, by the first wide one.
+        {"NarrowReservedWideText", {u"21", u"陈晨曦", u"Emma"}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FaultsOff off;
+        INT_PTR units = 0;
+        for (const std::u16string& text : c.texts)
+            units += static_cast<INT_PTR>(text.size());
+        CStringArray array;
+        array.Add(u"first");
+        array.Reserve(static_cast<INT_PTR>(c.texts.size()), units, c.wide);
+        AllocationCount count;
+        for (const std::u16string& text : c.texts)
+            array.Add(text);
+        EXPECT_EQ(count.Counted(), c.allocations);
+        Texts expected = {u"first"};
+        expected.insert(expected.end(), c.texts.begin(), c.texts.end());
+        EXPECT_EQ(TextsOf(array), expected);
+    }
+}
+
+TEST(CStringArrayRoom, ReserveRefusesNegativeRoomAndChangesNothing) {
+    CStringArray array;
+    array.Add(u"kept");
+    EXPECT_THROW(array.Reserve(-1, 0, false), CInvalidArgException);
+    EXPECT_THROW(array.Reserve(0, -1, true), CInvalidArgException);
+    EXPECT_EQ(TextsOf(array), Texts{u"kept"});
+    EXPECT_TRUE(array.IsNarrow());
+}
+
+TEST(CStringArrayRoom, GrowthWithoutReservationIsAmortised) {
+    testsupport::FaultsOff off;
+    CStringArray array;
+    AllocationCount count;
+    for (int i = 0; i < 20'000; ++i)
+        array.Add(i % 1000 == 999 ? u"ten units" : u"f");
+    // Growing by one place at a time would take 20,000 blocks.
+    EXPECT_LT(count.Counted(), 60);
+    EXPECT_EQ(array.GetSize(), 20'000);
+    EXPECT_EQ(array[998], u"f");
+    EXPECT_EQ(array[999], u"ten units");
+    EXPECT_EQ(array[19'999], u"ten units");
+}
+
+// Every allocation that an Add or a Reserve makes is failed in turn: each failure must
+// leave the array exactly as it was, and a later try must succeed.
+TEST(CStringArrayMemory, AFailedGrowthChangesNothing) {
+    struct Case {
+        const char* name;
+        std::u16string added;
+    };
+    const std::vector<Case> cases = {{"Narrow", u"more"}, {"TurnsWide", u"陈"}, {"Long", kLong}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FaultsOff off;
+        CStringArray array;
+        array.Add(u"a");
+        array.Add(u"bc");
+        array.Add(u"def");  // the first room of four is full after one more
+        array.Add(u"g");
+        const Texts before = TextsOf(array);
+
+        platform::faults::FailAllocationAt(1);
+        EXPECT_THROW(array.Add(c.added), CMemoryException);
+        EXPECT_EQ(TextsOf(array), before);
+        EXPECT_TRUE(array.IsNarrow());
+        platform::faults::FailAllocationAt(1);
+        EXPECT_THROW(array.Reserve(100, 100, true), CMemoryException);
+        EXPECT_EQ(TextsOf(array), before);
+        EXPECT_TRUE(array.IsNarrow());
+        platform::faults::FailAllocationAt(0);
+
+        EXPECT_EQ(array.Add(c.added), 4);
+        Texts after = before;
+        after.push_back(c.added);
+        EXPECT_EQ(TextsOf(array), after);
+    }
+}
+
+TEST(CStringArrayMemory, AnArrayTooLargeForItsOffsetsIsOutOfMemory) {
+    CStringArray array;
+    array.Add(u"kept");
+    EXPECT_THROW(array.Reserve(std::numeric_limits<INT_PTR>::max() / 2, 0, false),
+                 CMemoryException);
+    EXPECT_THROW(array.Reserve(0, std::numeric_limits<INT_PTR>::max() / 2, false),
+                 CMemoryException);
+    EXPECT_EQ(TextsOf(array), Texts{u"kept"});
+}
+
+TEST(CStringArrayMove, TakesTheTextsAndLeavesAnEmptyArray) {
+    CStringArray first;
+    first.Add(u"Hannah Kowalski");
+    first.Add(u"陈晨曦");
+    CStringArray second(std::move(first));
+    EXPECT_EQ(first.GetSize(), 0);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(TextsOf(second), (Texts{u"Hannah Kowalski", u"陈晨曦"}));
+
+    CStringArray third;
+    third.Add(u"replaced, and its block freed");
+    third = std::move(second);
+    EXPECT_EQ(second.GetSize(), 0);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(TextsOf(third), (Texts{u"Hannah Kowalski", u"陈晨曦"}));
+
+    // A moved-from array is usable again.
+    first.Add(u"again");
+    EXPECT_EQ(TextsOf(first), Texts{u"again"});
+}
+
+}  // namespace
