@@ -61,9 +61,13 @@ void Load(benchmark::State& state, std::int64_t records, Encoding encoding) {
             break;
         }
         loaded = pool.GetSize();
-        // Freeing the pool is not part of a load.
+        // Freeing the pool is not part of a load. malloc_trim finishes the freeing now
+        // (merging the freed blocks, which malloc would otherwise do inside the next load)
+        // and hands the memory back, so that every load starts on a heap like a new
+        // process's, as the program's one load does.
         state.PauseTiming();
         pool.SetSize(0);
+        malloc_trim(0);
         state.ResumeTiming();
     }
     if (loaded != records)

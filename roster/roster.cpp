@@ -5,27 +5,9 @@
 namespace roster {
 
 void CutFields(const CString& line, Record& record) {
-    const std::u16string_view text = line.View();
-    if (text.empty())
-        return;
-    // One pass finds the field count and whether any unit needs 16 bits, so the record
-    // takes its block once.
-    INT_PTR commas = 0;
-    char16_t bits = 0;
-    for (const char16_t unit : text) {
-        commas += unit == u',';
-        bits |= unit;
-    }
-    record.Reserve(commas + 1, static_cast<INT_PTR>(text.size()) - commas, bits > 0xFF);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(u',', start);
-        record.Add(
-            text.substr(start, comma == std::u16string_view::npos ? text.npos : comma - start));
-        if (comma == std::u16string_view::npos)
-            break;
-        start = comma + 1;
-    }
+    // An empty line is a record without fields, not one with a single empty field.
+    if (!line.IsEmpty())
+        record.AddSplit(line.View(), u',');
 }
 
 void ReadRoster(CStdioFile& file, Pool& pool) {

@@ -27,7 +27,7 @@ template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray {
     static_assert(IsRelocatable<TYPE>::value, "CArray moves its elements bitwise");
 
-public:
+  public:
     CArray() noexcept = default;
     CArray(const CArray&) = delete;
     CArray& operator=(const CArray&) = delete;
@@ -73,9 +73,7 @@ public:
     }
     // Only beside a reference ARG_TYPE: with a by-value one, both overloads would match a
     // temporary equally well.
-    INT_PTR Add(TYPE&& element)
-        requires std::is_reference_v<ARG_TYPE>
-    {
+    INT_PTR Add(TYPE&& element) requires std::is_reference_v<ARG_TYPE> {
         const INT_PTR index = m_size;
         SetSize(index + 1, -1);
         m_data[index] = std::move(element);
@@ -95,7 +93,7 @@ public:
 
     const TYPE* GetData() const noexcept { return m_data; }
 
-private:
+  private:
     INT_PTR Checked(INT_PTR index) const {
         if (index < 0 || index >= m_size)
             throw CInvalidArgException();
@@ -156,7 +154,8 @@ void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_PTR index, INT_PTR count) {
         m_data[i].~TYPE();
     const INT_PTR tail = m_size - index - count;
     if (tail > 0)
-        std::memmove(static_cast<void*>(m_data + index), static_cast<const void*>(m_data + index + count),
+        std::memmove(static_cast<void*>(m_data + index),
+                     static_cast<const void*>(m_data + index + count),
                      static_cast<std::size_t>(tail) * sizeof(TYPE));
     m_size -= static_cast<std::int32_t>(count);
 }

@@ -7,7 +7,9 @@ namespace {
 thread_local std::uint32_t t_state = 1;
 }
 
-void srand(unsigned int seed) { t_state = seed; }
+void srand(unsigned int seed) {
+    t_state = seed;
+}
 
 int rand() {
     t_state = t_state * 214013u + 2531011u;

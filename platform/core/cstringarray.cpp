@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
@@ -24,6 +25,25 @@ bool NeedsWide(std::u16string_view text) noexcept {
 // Room after growth: what is needed, but at least half as much again as before.
 std::uint64_t Grown(std::uint64_t room, std::uint64_t needed, std::uint64_t least) {
     return needed <= room ? room : std::max({needed, room + room / 2, least});
+}
+
+// Copies the pieces of text behind the units already used and notes where each ends;
+// returns the new count. Without a branch per unit, so that separators cost no
+// mispredictions: every unit is written, and only then kept or not. Plain locals, so that
+// stores through the units (which may alias anything when they are bytes) do not force the
+// counters back to memory.
+template <class Unit>
+std::uint32_t CopySplit(std::u16string_view text, char16_t separator, Unit* to, std::uint32_t* ends,
+                        std::uint32_t count, std::uint32_t at) {
+    for (const char16_t unit : text) {
+        const bool cut = unit == separator;
+        to[at] = static_cast<Unit>(unit);
+        ends[count] = at;
+        at += !cut;
+        count += cut;
+    }
+    ends[count] = at;
+    return count + 1;
 }
 
 }  // namespace
@@ -98,6 +118,28 @@ INT_PTR CStringArray::Add(std::u16string_view text) {
     Ends(m_block)[count] = static_cast<std::uint32_t>(needUnits);
     ++m_block->count;
     return static_cast<INT_PTR>(count);
+}
+
+void CStringArray::AddSplit(std::u16string_view text, char16_t separator) {
+    std::size_t separators = 0;
+    char16_t bits = 0;
+    for (const char16_t unit : text) {
+        separators += unit == separator;
+        bits |= unit;
+    }
+    const bool wide = bits > 0xFF;
+    const std::size_t units = text.size() - separators;
+    // One unit more than the texts need: the copy below writes every unit, separators
+    // included, and only then decides whether to keep it.
+    Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(units + 1), wide);
+    Block* const block = m_block;
+    const std::uint32_t used = UnitsUsed();
+    const std::uint32_t count =
+        block->wide ? CopySplit(text, separator, static_cast<char16_t*>(Units(block)), Ends(block),
+                                block->count, used)
+                    : CopySplit(text, separator, static_cast<unsigned char*>(Units(block)),
+                                Ends(block), block->count, used);
+    block->count = count;
 }
 
 CString CStringArray::GetAt(INT_PTR index) const {

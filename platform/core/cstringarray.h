@@ -44,6 +44,9 @@ class CStringArray {
 
     // Appends a text behind the last one. On CMemoryException the array is unchanged.
     INT_PTR Add(std::u16string_view text);
+    // Appends the pieces of text between separators, empty ones included: n separators
+    // give n + 1 texts. One pass to measure, one to copy, one allocation at most.
+    void AddSplit(std::u16string_view text, char16_t separator);
 
     // Both throw CInvalidArgException outside 0 .. size - 1.
     CString GetAt(INT_PTR index) const;

@@ -4,7 +4,7 @@
 #include "platform/core/cstring.h"
 
 class CException {
-public:
+  public:
     enum class Report { Stop, Exclamation, Silent };
     virtual ~CException() = default;
     virtual CString GetErrorMessage() const = 0;
@@ -13,29 +13,29 @@ public:
 };
 
 class CInvalidArgException : public CException {
-public:
+  public:
     CString GetErrorMessage() const override;
 };
 
 class CMemoryException : public CException {
-public:
+  public:
     CString GetErrorMessage() const override;
     Report GetReport() const override { return Report::Exclamation; }
 };
 
 class CFileException : public CException {
-public:
+  public:
     explicit CFileException(CString fileName = {}) : m_fileName(std::move(fileName)) {}
     CString GetErrorMessage() const override;
     const CString& GetFileName() const { return m_fileName; }
 
-private:
+  private:
     CString m_fileName;
 };
 
 // Ends a data exchange after its message has been shown; nothing more is reported.
 class CUserException : public CException {
-public:
+  public:
     CString GetErrorMessage() const override { return {}; }
     Report GetReport() const override { return Report::Silent; }
 };

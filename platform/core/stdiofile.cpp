@@ -4,7 +4,10 @@
 #include <QtCore/QFile>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <vector>
@@ -25,7 +28,24 @@ bool ReadShouldFail() {
     return g_readFailPersistent ? g_readCalls >= g_readFailAt : g_readCalls == g_readFailAt;
 }
 
-constexpr qint64 kChunkBytes = 256 * 1024;
+// Small enough that a chunk and its decoded text stay in a core's own cache.
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+// The first unit at or after p that is 0x1A or below (LF, the end-of-file mark and NUL are
+// among them), or end. Four units at a time: a lane below 0x1B borrows in the subtraction,
+// and lanes above a borrowing one are never looked at.
+const char16_t* FindControl(const char16_t* p, const char16_t* end) {
+    for (; end - p >= 4; p += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t low = (word - 0x001B001B001B001Bu) & ~word & 0x8000800080008000u;
+        if (low != 0)
+            return p + std::countr_zero(low) / 16;
+    }
+    while (p != end && *p > 0x1A)
+        ++p;
+    return p;
+}
 
 std::filesystem::path ToFsPath(const CString& path) {
     return std::filesystem::path(std::u16string(path.View()));
@@ -116,11 +136,17 @@ BOOL TextStream::ReadLine(CString& line) {
     if (m_ended)
         return FALSE;
     std::size_t scan = m_pos;
+    bool nul = false;  // a NUL ends the line's text early
     for (;;) {
         const char16_t* begin = m_text.data();
         const char16_t* end = begin + m_text.size();
-        const char16_t* p =
-            std::find_if(begin + scan, end, [](char16_t c) { return c == u'\n' || c == 0x1A; });
+        const char16_t* p = begin + scan;
+        for (;; ++p) {
+            p = FindControl(p, end);
+            if (p == end || *p == u'\n' || *p == 0x1A)
+                break;
+            nul = nul || *p == 0;
+        }
         if (p != end) {
             const std::size_t stop = static_cast<std::size_t>(p - begin);
             std::size_t lineEnd = stop;
@@ -135,11 +161,13 @@ BOOL TextStream::ReadLine(CString& line) {
                 --lineEnd;
             }
             std::u16string_view text(begin + m_pos, lineEnd - m_pos);
-            text = text.substr(0, text.find(u'\0'));
+            if (nul)
+                text = text.substr(0, text.find(u'\0'));
             line.SetText(text);
             m_pos = stop + 1;
             return TRUE;
         }
+        // The units scanned so far need no second look after the refill.
         const std::size_t scanned = m_text.size() - m_pos;
         if (!Fill()) {
             m_ended = true;

@@ -25,13 +25,17 @@ const char16_t* Find(UINT id) {
 }
 }  // namespace
 
-void RegisterStringTable(std::span<const StringEntry> entries) { g_program = entries; }
+void RegisterStringTable(std::span<const StringEntry> entries) {
+    g_program = entries;
+}
 
 CString LoadString(UINT id) {
     const char16_t* text = Find(id);
     return text ? CString(text) : CString();
 }
 
-bool HasString(UINT id) { return Find(id) != nullptr; }
+bool HasString(UINT id) {
+    return Find(id) != nullptr;
+}
 
 }  // namespace platform

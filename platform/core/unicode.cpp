@@ -1,8 +1,26 @@
 #include "platform/core/unicode.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
+namespace {
+
+// The end of the run of ASCII bytes from `from`, eight bytes at a time where it can.
+std::size_t AsciiRunEnd(const unsigned char* bytes, std::size_t from, std::size_t count) {
+    std::size_t j = from;
+    for (; j + 8 <= count; j += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + j, sizeof word);
+        if ((word & 0x8080808080808080u) != 0)
+            break;
+    }
+    while (j < count && bytes[j] < 0x80)
+        ++j;
+    return j;
+}
+
+}  // namespace
 
 void Utf8Decoder::Emit(char32_t cp, std::u16string& out) {
     if (cp < 0x10000) {
@@ -21,14 +39,8 @@ void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16
         if (m_needed == 0) {
             if (b < 0x80) {
                 // Copy a run of ASCII at once: most roster text is ASCII.
-                std::size_t j = i + 1;
-                while (j < count && bytes[j] < 0x80)
-                    ++j;
-                const std::size_t old = out.size();
-                out.resize(old + (j - i));
-                char16_t* dst = out.data() + old;
-                for (std::size_t k = i; k < j; ++k)
-                    *dst++ = bytes[k];
+                const std::size_t j = AsciiRunEnd(bytes, i + 1, count);
+                out.append(bytes + i, bytes + j);  // widens each byte to a unit
                 i = j;
                 continue;
             }

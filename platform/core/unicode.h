@@ -16,14 +16,14 @@ namespace platform {
 inline constexpr char16_t kReplacement = 0xFFFD;
 
 class Utf8Decoder {
-public:
+  public:
     // Appends the units of every sequence complete within the bytes seen so far; an
     // incomplete sequence at the end waits for the next call.
     void Decode(const unsigned char* bytes, std::size_t count, std::u16string& out);
     // The input has ended: a sequence still open becomes U+FFFD.
     void Finish(std::u16string& out);
 
-private:
+  private:
     void Emit(char32_t cp, std::u16string& out);
     char32_t m_cp = 0;
     int m_needed = 0;
@@ -33,11 +33,11 @@ private:
 };
 
 class Utf16LeDecoder {
-public:
+  public:
     void Decode(const unsigned char* bytes, std::size_t count, std::u16string& out);
     void Finish(std::u16string& out);
 
-private:
+  private:
     void Unit(char16_t unit, std::u16string& out);
     bool m_haveByte = false;
     unsigned char m_byte = 0;

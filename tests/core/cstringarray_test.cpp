@@ -95,6 +95,61 @@ TEST(CStringArrayTexts, TheTextReadIsACopyOfItsOwn) {
     EXPECT_EQ(array.GetSize(), 0);
 }
 
+TEST(CStringArraySplit, PiecesBetweenSeparatorsJoinTheArray) {
+    struct Case {
+        const char* name;
+        Texts before;  // already in the array
+        std::u16string text;
+        Texts after;
+        bool narrow;
+    };
+    const std::vector<Case> cases = {
+        {"NoSeparator", {}, u"one", {u"one"}, true},
+        {"EmptyText", {}, u"", {u""}, true},
+        {"OnlySeparators", {}, u",,", {u"", u"", u""}, true},
+        {"EmptiesAtBothEnds", {}, u",a,,b,", {u"", u"a", u"", u"b", u""}, true},
+        {"Row",
+         {},
+         u"21,Hannah Kowalski,,555-0177,VIP,Rowing Club",
+         {u"21", u"Hannah Kowalski", u"", u"555-0177", u"VIP", u"Rowing Club"},
+         true},
+        {"Cjk",
+         {},
+         u"7,Wei Chen,陈晨曦,,书法社",
+         {u"7", u"Wei Chen", u"陈晨曦", u"", u"书法社"},
+         false},
+        {"BehindNarrowTexts", {u"x", u"yz"}, u"a,b", {u"x", u"yz", u"a", u"b"}, true},
+        {"WideBehindNarrowTexts", {u"x"}, u"陈,b", {u"x", u"陈", u"b"}, false},
+        {"NarrowBehindWideTexts", {u"陈"}, u"a,", {u"陈", u"a", u""}, false},
+        {"OtherControlsAreText", {}, u"a\tb\r,\x1A", {u"a\tb\r", u"\x1A"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FaultsOff off;
+        CStringArray array;
+        for (const std::u16string& text : c.before)
+            array.Add(text);
+        AllocationCount count;
+        array.AddSplit(c.text, u',');
+        EXPECT_LE(count.Counted(), 1) << "one block at most";
+        EXPECT_EQ(TextsOf(array), c.after);
+        EXPECT_EQ(array.IsNarrow(), c.narrow);
+    }
+}
+
+TEST(CStringArraySplit, AFailedSplitChangesNothing) {
+    testsupport::FaultsOff off;
+    CStringArray array;
+    array.Add(u"kept");
+    platform::faults::FailAllocationAt(1);
+    EXPECT_THROW(array.AddSplit(u"a,陈,c", u','), CMemoryException);
+    platform::faults::FailAllocationAt(0);
+    EXPECT_EQ(TextsOf(array), Texts{u"kept"});
+    EXPECT_TRUE(array.IsNarrow());
+    array.AddSplit(u"a,陈,c", u',');
+    EXPECT_EQ(TextsOf(array), (Texts{u"kept", u"a", u"陈", u"c"}));
+}
+
 TEST(CStringArrayRoom, ReservedRoomTakesTheTextsWithoutAllocating) {
     struct Case {
         const char* name;

@@ -17,7 +17,8 @@ using coretest::Form;
 using coretest::Raw;
 using Lines = std::vector<std::u16string>;
 constexpr char16_t R = 0xFFFD;
-constexpr std::size_t kChunk = 256 * 1024;
+// The reader asks for 64 KiB at a time.
+constexpr std::size_t kChunk = 64 * 1024;
 
 const std::vector<Form> kForms = {Form::Utf8, Form::Utf8Bom, Form::Utf16LeBom};
 
