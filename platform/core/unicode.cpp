@@ -22,17 +22,24 @@ std::size_t AsciiRunEnd(const unsigned char* bytes, std::size_t from, std::size_
 
 }  // namespace
 
-void Utf8Decoder::Emit(char32_t cp, std::u16string& out) {
+char16_t* Utf8Decoder::Emit(char32_t cp, char16_t* out) {
     if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
+        *out++ = static_cast<char16_t>(cp);
     } else {
         cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
+    return out;
 }
 
-void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16string& out) {
+void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16string& text) {
+    // Room first, trimmed at the end: every byte gives at most one unit, except that up to
+    // three bytes held from the last call may complete here, and a sequence cut short
+    // gives its U+FFFD before the byte that cut it is decoded afresh.
+    const std::size_t old = text.size();
+    text.resize(old + count + 4);
+    char16_t* out = text.data() + old;
     std::size_t i = 0;
     while (i < count) {
         const unsigned char b = bytes[i];
@@ -40,8 +47,8 @@ void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16
             if (b < 0x80) {
                 // Copy a run of ASCII at once: most roster text is ASCII.
                 const std::size_t j = AsciiRunEnd(bytes, i + 1, count);
-                out.append(bytes + i, bytes + j);  // widens each byte to a unit
-                i = j;
+                for (; i < j; ++i)
+                    *out++ = bytes[i];
                 continue;
             }
             if (b >= 0xC2 && b <= 0xDF) {
@@ -62,7 +69,7 @@ void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16
                 m_needed = 3;
                 m_cp = b & 0x07;
             } else {
-                out.push_back(kReplacement);
+                *out++ = kReplacement;
             }
             ++i;
             continue;
@@ -74,7 +81,7 @@ void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16
             m_seen = 0;
             m_lower = 0x80;
             m_upper = 0xBF;
-            out.push_back(kReplacement);
+            *out++ = kReplacement;
             continue;
         }
         m_lower = 0x80;
@@ -82,12 +89,13 @@ void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16
         m_cp = (m_cp << 6) | (b & 0x3F);
         ++i;
         if (++m_seen == m_needed) {
-            Emit(m_cp, out);
+            out = Emit(m_cp, out);
             m_cp = 0;
             m_needed = 0;
             m_seen = 0;
         }
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 void Utf8Decoder::Finish(std::u16string& out) {

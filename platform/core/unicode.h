@@ -24,7 +24,8 @@ class Utf8Decoder {
     void Finish(std::u16string& out);
 
   private:
-    void Emit(char32_t cp, std::u16string& out);
+    // Writes the units of one code point; returns the place after them.
+    static char16_t* Emit(char32_t cp, char16_t* out);
     char32_t m_cp = 0;
     int m_needed = 0;
     int m_seen = 0;
