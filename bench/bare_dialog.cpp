@@ -1,11 +1,16 @@
 // The smallest Qt dialog program, the yardstick for Lumivo's start-up: it shows one empty
-// dialog and ends right after the first paint, printing when that paint came.
+// dialog and ends right after the first paint, printing when that paint came. With --text
+// the dialog shows one line of text, so its first paint needs the font system, as any
+// window with text does (an empty one starts the font system only at exit).
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +42,10 @@ int main(int argc, char** argv) {
     FirstPaintDialog dialog;
     dialog.setWindowTitle(QStringLiteral("bare_dialog"));
     dialog.resize(400, 300);
+    if (argc > 1 && std::strcmp(argv[1], "--text") == 0) {
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Choose a file"), &dialog));
+    }
     // A platform that never paints must not hang the comparison.
     QTimer::singleShot(10'000, &dialog, &QDialog::reject);
     dialog.exec();

@@ -33,6 +33,7 @@ using bench::Encoding;
 using bench::RosterFiles;
 
 constexpr std::int64_t kRosterSizes[] = {10'000, 100'000, 1'000'000, 2'000'000};
+constexpr int kRepetitions = 5;
 
 // The same calls the main window makes: open in text mode, read, cut, close.
 bool LoadThroughProgram(const CString& path, roster::Pool& pool) {
@@ -226,13 +227,18 @@ void Register() {
         for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le}) {
             const std::string suffix =
                 std::string(bench::EncodingName(encoding)) + "/" + std::to_string(records);
+            // Repeated, and the median kept: on a shared machine single loads vary a lot.
             benchmark::RegisterBenchmark(("load/" + suffix).c_str(), Load, records, encoding)
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+                ->UseRealTime()
+                ->Repetitions(kRepetitions)
+                ->ReportAggregatesOnly(true);
             benchmark::RegisterBenchmark(("baseline/" + suffix).c_str(), Baseline, records,
                                          encoding)
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+                ->UseRealTime()
+                ->Repetitions(kRepetitions)
+                ->ReportAggregatesOnly(true);
         }
     }
     for (std::int64_t records : kRosterSizes)

@@ -18,32 +18,41 @@ def seconds(run):
 
 
 def by_name(report):
-    runs = {}
+    """Runs by name; for a benchmark repeated several times, the median of its repetitions."""
+    runs, medians = {}, {}
     for run in report["benchmarks"]:
-        if run.get("run_type", "iteration") != "iteration":
+        kind = run.get("run_type", "iteration")
+        if kind == "aggregate" and run.get("aggregate_name") != "median":
+            continue
+        if kind not in ("iteration", "aggregate"):
             continue
         # Drop the suffixes that options add (real_time, iterations:1).
-        parts = [p for p in run["name"].split("/") if p != "real_time" and ":" not in p]
-        runs["/".join(parts)] = run
+        name = run.get("run_name", run["name"])
+        parts = [p for p in name.split("/") if p != "real_time" and ":" not in p]
+        (medians if kind == "aggregate" else runs)["/".join(parts)] = run
+    runs.update(medians)
     return runs
 
 
-def mark_runs(exe, runs, env):
-    """Medians in ms from spawn to main, to the program's mark, and to its end."""
-    mains, marks, walls = [], [], []
+def mark_runs(programs, runs, env):
+    """Medians in ms from spawn to main, to the program's mark, and to its end, for each
+    program (a list of arguments). The programs take turns, so that a machine that speeds
+    up or slows down during the runs weighs on all of them alike."""
+    samples = [([], [], []) for _ in programs]
     for i in range(WARMUP + runs):
-        start = time.monotonic_ns()
-        done = subprocess.run([exe], env=env, capture_output=True, text=True, timeout=60)
-        end = time.monotonic_ns()
-        if done.returncode != 0:
-            raise SystemExit(f"{exe} failed ({done.returncode}): {done.stderr.strip()}")
-        # Both programs print steady clock times, the clock time.monotonic_ns reads.
-        values = dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
-        if i >= WARMUP:
-            mains.append((int(values["main_ns"]) - start) / 1e6)
-            marks.append((int(values["mark_ns"]) - start) / 1e6)
-            walls.append((end - start) / 1e6)
-    return statistics.median(mains), statistics.median(marks), statistics.median(walls)
+        for args, (mains, marks, walls) in zip(programs, samples):
+            start = time.monotonic_ns()
+            done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=60)
+            end = time.monotonic_ns()
+            if done.returncode != 0:
+                raise SystemExit(f"{args[0]} failed ({done.returncode}): {done.stderr.strip()}")
+            # The programs print steady clock times, the clock time.monotonic_ns reads.
+            values = dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
+            if i >= WARMUP:
+                mains.append((int(values["main_ns"]) - start) / 1e6)
+                marks.append((int(values["mark_ns"]) - start) / 1e6)
+                walls.append((end - start) / 1e6)
+    return [tuple(statistics.median(values) for values in sample) for sample in samples]
 
 
 def hyperfine_medians(exes, runs, env):
@@ -121,19 +130,25 @@ def main():
 
     env = dict(os.environ)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
-    bare_main, bare_mark, bare_wall = mark_runs(args.bare, args.runs, env)
-    probe_main, probe_mark, probe_wall = mark_runs(args.probe, args.runs, env)
+    (bare_main, bare_mark, bare_wall), (text_main, text_mark, text_wall), \
+        (probe_main, probe_mark, probe_wall) = mark_runs(
+            [[args.bare], [args.bare, "--text"], [args.probe]], args.runs, env)
     whole = hyperfine_medians([args.bare, args.probe], args.runs, env)
     extra = (f"; hyperfine {whole[0]:.1f} / {whole[1]:.1f} ms = {whole[1] / whole[0]:.2f}×"
              if whole else "")
     rows.append(("Start-up, bare Qt dialog: spawn to first paint",
                  f"{bare_mark:.1f} ms ({bare_main:.1f} ms to main; whole process {bare_wall:.1f} ms)", ""))
+    rows.append(("Start-up, bare Qt dialog with one line of text: spawn to first paint",
+                 f"{text_mark:.1f} ms ({text_main:.1f} ms to main; whole process {text_wall:.1f} ms)", ""))
     rows.append(("Start-up, Lumivo (startup_probe): spawn to file dialog request",
                  f"{probe_mark:.1f} ms ({probe_main:.1f} ms to main; whole process {probe_wall:.1f} ms)", ""))
     rows.append((f"Start-up ratio Lumivo / bare, median of {args.runs} runs",
                  f"{probe_mark / bare_mark:.2f}× to the mark, "
                  f"{probe_wall / bare_wall:.2f}× whole process{extra}",
                  verdict(probe_mark / bare_mark, 1.3)))
+    rows.append(("Start-up ratio Lumivo / bare with text (both start the font system)",
+                 f"{probe_mark / text_mark:.2f}× to the mark, "
+                 f"{probe_wall / text_wall:.2f}× whole process", ""))
 
     print("| Measure | Result | Target |")
     print("| --- | --- | --- |")
