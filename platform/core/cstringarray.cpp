@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <type_traits>
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
@@ -25,25 +24,6 @@ bool NeedsWide(std::u16string_view text) noexcept {
 // Room after growth: what is needed, but at least half as much again as before.
 std::uint64_t Grown(std::uint64_t room, std::uint64_t needed, std::uint64_t least) {
     return needed <= room ? room : std::max({needed, room + room / 2, least});
-}
-
-// Copies the pieces of text behind the units already used and notes where each ends;
-// returns the new count. Without a branch per unit, so that separators cost no
-// mispredictions: every unit is written, and only then kept or not. Plain locals, so that
-// stores through the units (which may alias anything when they are bytes) do not force the
-// counters back to memory.
-template <class Unit>
-std::uint32_t CopySplit(std::u16string_view text, char16_t separator, Unit* to, std::uint32_t* ends,
-                        std::uint32_t count, std::uint32_t at) {
-    for (const char16_t unit : text) {
-        const bool cut = unit == separator;
-        to[at] = static_cast<Unit>(unit);
-        ends[count] = at;
-        at += !cut;
-        count += cut;
-    }
-    ends[count] = at;
-    return count + 1;
 }
 
 }  // namespace
@@ -88,7 +68,9 @@ void CStringArray::Reserve(INT_PTR fields, INT_PTR units, bool wide) {
         throw CInvalidArgException();
     const std::uint64_t needFields =
         static_cast<std::uint64_t>(GetSize()) + static_cast<std::uint64_t>(fields);
-    const std::uint64_t needUnits = std::uint64_t{UnitsUsed()} + static_cast<std::uint64_t>(units);
+    // Every text is followed by one unit of its own (see Add).
+    const std::uint64_t needUnits = std::uint64_t{UnitsUsed()} + static_cast<std::uint64_t>(units) +
+                                    static_cast<std::uint64_t>(fields);
     const bool needWide = wide || !IsNarrow();
     if (m_block == nullptr || needFields > m_block->fieldRoom || needUnits > m_block->unitRoom ||
         needWide != !IsNarrow())
@@ -100,7 +82,8 @@ INT_PTR CStringArray::Add(std::u16string_view text) {
     const bool wide = !IsNarrow() || NeedsWide(text);
     const std::uint64_t count = static_cast<std::uint64_t>(GetSize());
     const std::uint64_t used = UnitsUsed();
-    const std::uint64_t needUnits = used + text.size();
+    // The text and the one unit behind it, which splitting fills with the separator.
+    const std::uint64_t needUnits = used + text.size() + 1;
     if (m_block == nullptr || count + 1 > m_block->fieldRoom || needUnits > m_block->unitRoom ||
         wide != !IsNarrow()) {
         const std::uint64_t fieldRoom = m_block ? m_block->fieldRoom : 0;
@@ -108,14 +91,16 @@ INT_PTR CStringArray::Add(std::u16string_view text) {
         Regrow(Grown(fieldRoom, count + 1, 4), Grown(unitRoom, needUnits, 16), wide);
     }
     if (wide) {
-        std::memcpy(static_cast<char16_t*>(Units(m_block)) + used, text.data(),
-                    text.size() * sizeof(char16_t));
+        char16_t* to = static_cast<char16_t*>(Units(m_block)) + used;
+        std::memcpy(to, text.data(), text.size() * sizeof(char16_t));
+        to[text.size()] = 0;
     } else {
         unsigned char* to = static_cast<unsigned char*>(Units(m_block)) + used;
         for (const char16_t unit : text)
             *to++ = static_cast<unsigned char>(unit);
+        *to = 0;
     }
-    Ends(m_block)[count] = static_cast<std::uint32_t>(needUnits);
+    Ends(m_block)[count] = static_cast<std::uint32_t>(used + text.size());
     ++m_block->count;
     return static_cast<INT_PTR>(count);
 }
@@ -127,25 +112,38 @@ void CStringArray::AddSplit(std::u16string_view text, char16_t separator) {
         separators += unit == separator;
         bits |= unit;
     }
-    const bool wide = bits > 0xFF;
-    const std::size_t units = text.size() - separators;
-    // One unit more than the texts need: the copy below writes every unit, separators
-    // included, and only then decides whether to keep it.
-    Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(units + 1), wide);
+    Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(text.size() - separators),
+            bits > 0xFF);
+    // The text goes in whole: its separators are the units that stand behind each piece.
     Block* const block = m_block;
     const std::uint32_t used = UnitsUsed();
-    const std::uint32_t count =
-        block->wide ? CopySplit(text, separator, static_cast<char16_t*>(Units(block)), Ends(block),
-                                block->count, used)
-                    : CopySplit(text, separator, static_cast<unsigned char*>(Units(block)),
-                                Ends(block), block->count, used);
-    block->count = count;
+    if (block->wide) {
+        char16_t* to = static_cast<char16_t*>(Units(block)) + used;
+        std::memcpy(to, text.data(), text.size() * sizeof(char16_t));
+        to[text.size()] = 0;
+    } else {
+        unsigned char* to = static_cast<unsigned char*>(Units(block)) + used;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            to[i] = static_cast<unsigned char>(text[i]);
+        to[text.size()] = 0;
+    }
+    // One store per unit and no branch: the next end is overwritten until a separator
+    // keeps it.
+    std::uint32_t* const ends = Ends(block);
+    std::uint32_t count = block->count;
+    const std::uint32_t size = static_cast<std::uint32_t>(text.size());
+    for (std::uint32_t i = 0; i < size; ++i) {
+        ends[count] = used + i;
+        count += text[i] == separator;
+    }
+    ends[count] = used + size;
+    block->count = count + 1;
 }
 
 CString CStringArray::GetAt(INT_PTR index) const {
     const auto i = static_cast<std::size_t>(Checked(index));
     const std::uint32_t* ends = Ends(m_block);
-    const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
+    const std::uint32_t start = i == 0 ? 0 : ends[i - 1] + 1;
     const std::size_t length = ends[i] - start;
     if (m_block->wide)
         return CString(

@@ -2,11 +2,12 @@
 // CStringArray: an ordered list of texts (a roster record).
 //
 // All the texts of one array share a single block: a small header, the end offset of every
-// text, then the units of the texts one after the other. When every unit fits in 8 bits
-// (plain Latin text, digits, punctuation) they are kept one byte each, otherwise as UTF-16.
-// A record of six short fields thus costs one allocation of about the size of its text,
-// where one CString per field would cost several times that. Reading a text gives a CString
-// of its own; the array holds no CString objects.
+// text, then the units of the texts one after the other, each followed by one unit more
+// (so that a split line can be stored as it stands, its separators in those places). When every
+// unit fits in 8 bits (plain Latin text, digits, punctuation) they are kept one byte each,
+// otherwise as UTF-16. A record of six short fields thus costs one allocation of about the size of
+// its text, where one CString per field would cost several times that. Reading a text gives a
+// CString of its own; the array holds no CString objects.
 //
 // The object itself is one pointer, so arrays of records move it bitwise and never touch
 // the texts.
@@ -74,8 +75,9 @@ class CStringArray {
     }
     static void* Units(Block* block) noexcept { return Ends(block) + block->fieldRoom; }
     static const void* Units(const Block* block) noexcept { return Ends(block) + block->fieldRoom; }
+    // Units taken, the one behind the last text included.
     std::uint32_t UnitsUsed() const noexcept {
-        return m_block && m_block->count ? Ends(m_block)[m_block->count - 1] : 0;
+        return m_block && m_block->count ? Ends(m_block)[m_block->count - 1] + 1 : 0;
     }
     INT_PTR Checked(INT_PTR index) const;
     // Moves the texts into a new block with at least this room; the old block is freed.
