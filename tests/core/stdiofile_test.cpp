@@ -158,6 +158,34 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextLines,
                                     coretest::FormName(std::get<1>(info.param));
                          });
 
+// The reader looks for the units that stop a line four at a time; each stop must be found
+// in every place of such a group, next to units just above the stops and far above them.
+TEST(TextRead, StopsInEveryPlaceOfAGroup) {
+    const std::u16string fillers = u"\x1B\t\u8000\r\u4E2Da\uFFEE";
+    for (const Form form : kForms) {
+        for (std::size_t length = 0; length <= 9; ++length) {
+            SCOPED_TRACE(std::string(coretest::FormName(form)) + " after " +
+                         std::to_string(length));
+            std::u16string prefix;
+            for (std::size_t i = 0; i < length; ++i)
+                prefix += fillers[(i + length) % fillers.size()];
+            // A CR only goes when it stands right before the LF.
+            const std::u16string kept =
+                !prefix.empty() && prefix.back() == u'\r' ? prefix.substr(0, length - 1) : prefix;
+            coretest::ScratchDir dir;
+            EXPECT_EQ(ReadToEnd(dir.Write("lf.txt", coretest::Encode(prefix + u"\nz", form))),
+                      (Lines{kept, u"z"}));
+            EXPECT_EQ(
+                ReadToEnd(dir.Write("nul.txt", coretest::Encode(prefix + u"\0cut\nz"s, form))),
+                (Lines{prefix, u"z"}));
+            EXPECT_EQ(ReadToEnd(dir.Write("eof.txt", coretest::Encode(prefix + u"\x1A"
+                                                                               u"z\n",
+                                                                      form))),
+                      prefix.empty() ? Lines{} : Lines{prefix});
+        }
+    }
+}
+
 class TextForms : public ::testing::TestWithParam<Form> {};
 
 TEST_P(TextForms, AMillionCharacterLine) {
