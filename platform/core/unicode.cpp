@@ -104,40 +104,47 @@ void Utf8Decoder::Finish(std::u16string& out) {
     *this = Utf8Decoder();
 }
 
-void Utf16LeDecoder::Unit(char16_t unit, std::u16string& out) {
+char16_t* Utf16LeDecoder::Unit(char16_t unit, char16_t* out) {
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
     const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
     if (m_high != 0) {
         if (low) {
-            out.push_back(m_high);
-            out.push_back(unit);
+            *out++ = m_high;
+            *out++ = unit;
             m_high = 0;
-            return;
+            return out;
         }
-        out.push_back(kReplacement);
+        *out++ = kReplacement;
         m_high = 0;
     }
     if (high)
         m_high = unit;
     else if (low)
-        out.push_back(kReplacement);
+        *out++ = kReplacement;
     else
-        out.push_back(unit);
+        *out++ = unit;
+    return out;
 }
 
-void Utf16LeDecoder::Decode(const unsigned char* bytes, std::size_t count, std::u16string& out) {
+void Utf16LeDecoder::Decode(const unsigned char* bytes, std::size_t count, std::u16string& text) {
+    // Room first, trimmed at the end: a unit in gives at most one out, besides the held
+    // high surrogate that the first of them may complete or replace.
+    const std::size_t old = text.size();
+    text.resize(old + count / 2 + 3);
+    char16_t* out = text.data() + old;
     std::size_t i = 0;
     if (m_haveByte && count > 0) {
-        Unit(static_cast<char16_t>(m_byte | (bytes[0] << 8)), out);
+        out = Unit(static_cast<char16_t>(m_byte | (bytes[0] << 8)), out);
         m_haveByte = false;
         i = 1;
     }
     for (; i + 1 < count; i += 2)
-        Unit(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)), out);
+        out = Unit(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)), out);
     if (i < count) {
         m_haveByte = true;
         m_byte = bytes[i];
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 void Utf16LeDecoder::Finish(std::u16string& out) {

@@ -39,7 +39,7 @@ class Utf16LeDecoder {
     void Finish(std::u16string& out);
 
   private:
-    void Unit(char16_t unit, std::u16string& out);
+    char16_t* Unit(char16_t unit, char16_t* out);
     bool m_haveByte = false;
     unsigned char m_byte = 0;
     char16_t m_high = 0;  // a pending high surrogate, or 0
