@@ -4,23 +4,6 @@
 #include <cstring>
 
 namespace platform {
-namespace {
-
-// The end of the run of ASCII bytes from `from`, eight bytes at a time where it can.
-std::size_t AsciiRunEnd(const unsigned char* bytes, std::size_t from, std::size_t count) {
-    std::size_t j = from;
-    for (; j + 8 <= count; j += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + j, sizeof word);
-        if ((word & 0x8080808080808080u) != 0)
-            break;
-    }
-    while (j < count && bytes[j] < 0x80)
-        ++j;
-    return j;
-}
-
-}  // namespace
 
 char16_t* Utf8Decoder::Emit(char32_t cp, char16_t* out) {
     if (cp < 0x10000) {
@@ -45,9 +28,16 @@ void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16
         const unsigned char b = bytes[i];
         if (m_needed == 0) {
             if (b < 0x80) {
-                // Copy a run of ASCII at once: most roster text is ASCII.
-                const std::size_t j = AsciiRunEnd(bytes, i + 1, count);
-                for (; i < j; ++i)
+                // Most roster text is ASCII: eight bytes are checked and widened at once.
+                for (; i + 8 <= count; i += 8, out += 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, bytes + i, sizeof word);
+                    if ((word & 0x8080808080808080u) != 0)
+                        break;
+                    for (int k = 0; k < 8; ++k)
+                        out[k] = bytes[i + k];
+                }
+                for (; i < count && bytes[i] < 0x80; ++i)
                     *out++ = bytes[i];
                 continue;
             }
