@@ -11,7 +11,8 @@ namespace {
 
 // Past these the offsets and the header's fields would not hold the numbers.
 constexpr std::uint64_t kMaxFields = 0x3FFFFFFF;
-constexpr std::uint64_t kMaxUnits = 0x7FFFFFFF;
+constexpr std::uint64_t kMaxUnits = 0x3FFFFFFF;
+constexpr std::uint64_t kMaxShortEnd = 0xFFFF;
 
 bool NeedsWide(std::u16string_view text) noexcept {
     // An OR over all units, without an early exit, so that the loop vectorises.
@@ -26,7 +27,42 @@ std::uint64_t Grown(std::uint64_t room, std::uint64_t needed, std::uint64_t leas
     return needed <= room ? room : std::max({needed, room + room / 2, least});
 }
 
+// Notes where each piece of a text ends, its separators standing at those places; returns
+// the new count. One store per unit and no branch: the next end is overwritten until a
+// separator keeps it. Plain locals, so that the stores do not force them back to memory.
+template <class End>
+std::uint32_t NoteEnds(std::u16string_view text, char16_t separator, End* ends, std::uint32_t count,
+                       std::uint32_t used) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    for (std::uint32_t i = 0; i < size; ++i) {
+        ends[count] = static_cast<End>(used + i);
+        count += text[i] == separator;
+    }
+    ends[count] = static_cast<End>(used + size);
+    return count + 1;
+}
+
 }  // namespace
+
+std::uint32_t CStringArray::EndAt(const Block* block, std::size_t i) noexcept {
+    if (block->shortEnds) {
+        std::uint16_t end;
+        std::memcpy(&end, EndsOf(block) + i * 2, sizeof end);
+        return end;
+    }
+    std::uint32_t end;
+    std::memcpy(&end, EndsOf(block) + i * 4, sizeof end);
+    return end;
+}
+
+void CStringArray::SetEnd(Block* block, std::size_t i, std::uint32_t end) noexcept {
+    if (block->shortEnds) {
+        const auto shortEnd = static_cast<std::uint16_t>(end);
+        std::memcpy(EndsOf(block) + i * 2, &shortEnd, sizeof shortEnd);
+    } else {
+        std::memcpy(EndsOf(block) + i * 4, &end, sizeof end);
+    }
+}
 
 INT_PTR CStringArray::Checked(INT_PTR index) const {
     if (index < 0 || index >= GetSize())
@@ -38,16 +74,19 @@ void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool 
     if (fieldRoom > kMaxFields || unitRoom > kMaxUnits)
         throw CMemoryException();
     const std::size_t width = wide ? sizeof(char16_t) : 1;
-    // Offsets are 4 bytes each, so UTF-16 units after them stay aligned.
-    void* storage = platform::AllocateBlock(sizeof(Block) + fieldRoom * sizeof(std::uint32_t) +
-                                            unitRoom * width);
+    const bool shortEnds = unitRoom <= kMaxShortEnd;
+    // The ends take an even number of bytes, so UTF-16 units after them stay aligned.
+    void* storage =
+        platform::AllocateBlock(sizeof(Block) + fieldRoom * (shortEnds ? 2 : 4) + unitRoom * width);
     Block* const block = new (storage) Block{};
     block->fieldRoom = static_cast<std::uint32_t>(fieldRoom);
     block->unitRoom = static_cast<std::uint32_t>(unitRoom);
     block->wide = wide ? 1 : 0;
+    block->shortEnds = shortEnds ? 1 : 0;
     if (m_block != nullptr) {
         block->count = m_block->count;
-        std::memcpy(Ends(block), Ends(m_block), m_block->count * sizeof(std::uint32_t));
+        for (std::uint32_t i = 0; i < m_block->count; ++i)
+            SetEnd(block, i, EndAt(m_block, i));
         const std::uint32_t used = UnitsUsed();
         const void* const from = Units(m_block);
         if (m_block->wide || !wide) {
@@ -100,7 +139,7 @@ INT_PTR CStringArray::Add(std::u16string_view text) {
             *to++ = static_cast<unsigned char>(unit);
         *to = 0;
     }
-    Ends(m_block)[count] = static_cast<std::uint32_t>(used + text.size());
+    SetEnd(m_block, count, static_cast<std::uint32_t>(used + text.size()));
     ++m_block->count;
     return static_cast<INT_PTR>(count);
 }
@@ -127,24 +166,17 @@ void CStringArray::AddSplit(std::u16string_view text, char16_t separator) {
             to[i] = static_cast<unsigned char>(text[i]);
         to[text.size()] = 0;
     }
-    // One store per unit and no branch: the next end is overwritten until a separator
-    // keeps it.
-    std::uint32_t* const ends = Ends(block);
-    std::uint32_t count = block->count;
-    const std::uint32_t size = static_cast<std::uint32_t>(text.size());
-    for (std::uint32_t i = 0; i < size; ++i) {
-        ends[count] = used + i;
-        count += text[i] == separator;
-    }
-    ends[count] = used + size;
-    block->count = count + 1;
+    block->count = block->shortEnds
+                       ? NoteEnds(text, separator, reinterpret_cast<std::uint16_t*>(EndsOf(block)),
+                                  block->count, used)
+                       : NoteEnds(text, separator, reinterpret_cast<std::uint32_t*>(EndsOf(block)),
+                                  block->count, used);
 }
 
 CString CStringArray::GetAt(INT_PTR index) const {
     const auto i = static_cast<std::size_t>(Checked(index));
-    const std::uint32_t* ends = Ends(m_block);
-    const std::uint32_t start = i == 0 ? 0 : ends[i - 1] + 1;
-    const std::size_t length = ends[i] - start;
+    const std::uint32_t start = i == 0 ? 0 : EndAt(m_block, i - 1) + 1;
+    const std::size_t length = EndAt(m_block, i) - start;
     if (m_block->wide)
         return CString(
             std::u16string_view(static_cast<const char16_t*>(Units(m_block)) + start, length));

@@ -62,22 +62,31 @@ class CStringArray {
     struct Block {
         std::uint32_t count;
         std::uint32_t fieldRoom;
-        std::uint32_t unitRoom : 31;
+        std::uint32_t unitRoom : 30;
         std::uint32_t wide : 1;
-        // Followed by std::uint32_t ends[fieldRoom], then the units.
+        // Ends of two bytes each while every offset fits in them (nearly every record).
+        std::uint32_t shortEnds : 1;
+        // Followed by the end of every text (fieldRoom of them), then the units.
     };
 
-    static std::uint32_t* Ends(Block* block) noexcept {
-        return reinterpret_cast<std::uint32_t*>(block + 1);
+    static std::size_t EndBytes(const Block* block) noexcept { return block->shortEnds ? 2 : 4; }
+    static unsigned char* EndsOf(Block* block) noexcept {
+        return reinterpret_cast<unsigned char*>(block + 1);
     }
-    static const std::uint32_t* Ends(const Block* block) noexcept {
-        return reinterpret_cast<const std::uint32_t*>(block + 1);
+    static const unsigned char* EndsOf(const Block* block) noexcept {
+        return reinterpret_cast<const unsigned char*>(block + 1);
     }
-    static void* Units(Block* block) noexcept { return Ends(block) + block->fieldRoom; }
-    static const void* Units(const Block* block) noexcept { return Ends(block) + block->fieldRoom; }
+    static std::uint32_t EndAt(const Block* block, std::size_t i) noexcept;
+    static void SetEnd(Block* block, std::size_t i, std::uint32_t end) noexcept;
+    static void* Units(Block* block) noexcept {
+        return EndsOf(block) + block->fieldRoom * EndBytes(block);
+    }
+    static const void* Units(const Block* block) noexcept {
+        return EndsOf(block) + block->fieldRoom * EndBytes(block);
+    }
     // Units taken, the one behind the last text included.
     std::uint32_t UnitsUsed() const noexcept {
-        return m_block && m_block->count ? Ends(m_block)[m_block->count - 1] + 1 : 0;
+        return m_block && m_block->count ? EndAt(m_block, m_block->count - 1) + 1 : 0;
     }
     INT_PTR Checked(INT_PTR index) const;
     // Moves the texts into a new block with at least this room; the old block is freed.
