@@ -11,7 +11,7 @@ namespace {
 
 // Past these the offsets and the header's fields would not hold the numbers.
 constexpr std::uint64_t kMaxFields = 0x3FFFFFFF;
-constexpr std::uint64_t kMaxUnits = 0x3FFFFFFF;
+constexpr std::uint64_t kMaxUnits = 0x1FFFFFFF;
 constexpr std::uint64_t kMaxShortEnd = 0xFFFF;
 
 bool NeedsWide(std::u16string_view text) noexcept {
@@ -25,21 +25,6 @@ bool NeedsWide(std::u16string_view text) noexcept {
 // Room after growth: what is needed, but at least half as much again as before.
 std::uint64_t Grown(std::uint64_t room, std::uint64_t needed, std::uint64_t least) {
     return needed <= room ? room : std::max({needed, room + room / 2, least});
-}
-
-// Notes where each piece of a text ends, its separators standing at those places; returns
-// the new count. One store per unit and no branch: the next end is overwritten until a
-// separator keeps it. Plain locals, so that the stores do not force them back to memory.
-template <class End>
-std::uint32_t NoteEnds(std::u16string_view text, char16_t separator, End* ends, std::uint32_t count,
-                       std::uint32_t used) {
-    const auto size = static_cast<std::uint32_t>(text.size());
-    for (std::uint32_t i = 0; i < size; ++i) {
-        ends[count] = static_cast<End>(used + i);
-        count += text[i] == separator;
-    }
-    ends[count] = static_cast<End>(used + size);
-    return count + 1;
 }
 
 }  // namespace
@@ -62,6 +47,27 @@ void CStringArray::SetEnd(Block* block, std::size_t i, std::uint32_t end) noexce
     } else {
         std::memcpy(EndsOf(block) + i * 4, &end, sizeof end);
     }
+}
+
+void CStringArray::ResolveEnds() const noexcept {
+    Block* const block = m_block;
+    if (block == nullptr || !block->pendingEnds)
+        return;
+    // The split put the end of its last piece in place, and the index of its first piece
+    // in the slot before; the separator is the unit behind the last piece.
+    const std::uint32_t last = block->count - 1;
+    const std::uint32_t end = EndAt(block, last);
+    std::uint32_t next = EndAt(block, last - 1);
+    std::uint32_t at = next == 0 ? 0 : EndAt(block, next - 1) + 1;
+    const auto unitAt = [block](std::uint32_t i) -> char16_t {
+        return block->wide ? static_cast<const char16_t*>(Units(block))[i]
+                           : static_cast<const unsigned char*>(Units(block))[i];
+    };
+    const char16_t separator = unitAt(end);
+    for (; next < last; ++at)
+        if (unitAt(at) == separator)
+            SetEnd(block, next++, at);
+    block->pendingEnds = 0;
 }
 
 INT_PTR CStringArray::Checked(INT_PTR index) const {
@@ -105,6 +111,7 @@ void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool 
 void CStringArray::Reserve(INT_PTR fields, INT_PTR units, bool wide) {
     if (fields < 0 || units < 0)
         throw CInvalidArgException();
+    ResolveEnds();
     const std::uint64_t needFields =
         static_cast<std::uint64_t>(GetSize()) + static_cast<std::uint64_t>(fields);
     // Every text is followed by one unit of its own (see Add).
@@ -118,6 +125,7 @@ void CStringArray::Reserve(INT_PTR fields, INT_PTR units, bool wide) {
 }
 
 INT_PTR CStringArray::Add(std::u16string_view text) {
+    ResolveEnds();
     const bool wide = !IsNarrow() || NeedsWide(text);
     const std::uint64_t count = static_cast<std::uint64_t>(GetSize());
     const std::uint64_t used = UnitsUsed();
@@ -153,28 +161,36 @@ void CStringArray::AddSplit(std::u16string_view text, char16_t separator) {
     }
     Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(text.size() - separators),
             bits > 0xFF);
-    // The text goes in whole: its separators are the units that stand behind each piece.
+    // The text goes in whole: its separators are the units that stand behind each piece,
+    // the last piece gets one too.
     Block* const block = m_block;
     const std::uint32_t used = UnitsUsed();
+    const auto size = static_cast<std::uint32_t>(text.size());
     if (block->wide) {
         char16_t* to = static_cast<char16_t*>(Units(block)) + used;
         std::memcpy(to, text.data(), text.size() * sizeof(char16_t));
-        to[text.size()] = 0;
+        to[size] = separator;
     } else {
         unsigned char* to = static_cast<unsigned char*>(Units(block)) + used;
-        for (std::size_t i = 0; i < text.size(); ++i)
+        for (std::uint32_t i = 0; i < size; ++i)
             to[i] = static_cast<unsigned char>(text[i]);
-        to[text.size()] = 0;
+        to[size] = static_cast<unsigned char>(separator);
     }
-    block->count = block->shortEnds
-                       ? NoteEnds(text, separator, reinterpret_cast<std::uint16_t*>(EndsOf(block)),
-                                  block->count, used)
-                       : NoteEnds(text, separator, reinterpret_cast<std::uint32_t*>(EndsOf(block)),
-                                  block->count, used);
+    // Only the last end now (it tells how many units are used); the others wait until a
+    // piece is read, their first slot holding where the split began.
+    const std::uint32_t first = block->count;
+    const auto pieces = static_cast<std::uint32_t>(separators + 1);
+    SetEnd(block, first + pieces - 1, used + size);
+    if (pieces > 1) {
+        SetEnd(block, first + pieces - 2, first);
+        block->pendingEnds = 1;
+    }
+    block->count = first + pieces;
 }
 
 CString CStringArray::GetAt(INT_PTR index) const {
     const auto i = static_cast<std::size_t>(Checked(index));
+    ResolveEnds();
     const std::uint32_t start = i == 0 ? 0 : EndAt(m_block, i - 1) + 1;
     const std::size_t length = EndAt(m_block, i) - start;
     if (m_block->wide)

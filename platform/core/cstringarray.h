@@ -46,7 +46,9 @@ class CStringArray {
     // Appends a text behind the last one. On CMemoryException the array is unchanged.
     INT_PTR Add(std::u16string_view text);
     // Appends the pieces of text between separators, empty ones included: n separators
-    // give n + 1 texts. One pass to measure, one to copy, one allocation at most.
+    // give n + 1 texts. One pass to measure, one to copy, one allocation at most; where
+    // each piece ends is worked out when a piece is first read (a roster is loaded whole
+    // but few of its records are ever read).
     void AddSplit(std::u16string_view text, char16_t separator);
 
     // Both throw CInvalidArgException outside 0 .. size - 1.
@@ -62,10 +64,12 @@ class CStringArray {
     struct Block {
         std::uint32_t count;
         std::uint32_t fieldRoom;
-        std::uint32_t unitRoom : 30;
+        std::uint32_t unitRoom : 29;
         std::uint32_t wide : 1;
         // Ends of two bytes each while every offset fits in them (nearly every record).
         std::uint32_t shortEnds : 1;
+        // A split is stored but the ends of its pieces are not noted yet (see AddSplit).
+        std::uint32_t pendingEnds : 1;
         // Followed by the end of every text (fieldRoom of them), then the units.
     };
 
@@ -89,6 +93,9 @@ class CStringArray {
         return m_block && m_block->count ? EndAt(m_block, m_block->count - 1) + 1 : 0;
     }
     INT_PTR Checked(INT_PTR index) const;
+    // Notes the ends that a split left pending; every use of the ends but the last one's
+    // comes after this.
+    void ResolveEnds() const noexcept;
     // Moves the texts into a new block with at least this room; the old block is freed.
     void Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool wide);
 

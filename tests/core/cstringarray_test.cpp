@@ -1,5 +1,6 @@
 #include "platform/core/cstringarray.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -134,6 +135,43 @@ TEST(CStringArraySplit, PiecesBetweenSeparatorsJoinTheArray) {
         EXPECT_LE(count.Counted(), 1) << "one block at most";
         EXPECT_EQ(TextsOf(array), c.after);
         EXPECT_EQ(array.IsNarrow(), c.narrow);
+    }
+}
+
+// Where the pieces of a split end is worked out only when needed: whatever comes next must
+// find them all.
+TEST(CStringArraySplit, EveryOperationAfterASplitSeesItsPieces) {
+    struct Case {
+        const char* name;
+        std::function<void(CStringArray&)> then;
+        Texts after;
+    };
+    const std::vector<Case> cases = {
+        {"Nothing", [](CStringArray&) {}, {u"a", u"", u"bc", u"d"}},
+        {"Add", [](CStringArray& a) { a.Add(u"e"); }, {u"a", u"", u"bc", u"d", u"e"}},
+        {"AddWide", [](CStringArray& a) { a.Add(u"陈"); }, {u"a", u"", u"bc", u"d", u"陈"}},
+        {"AddLong", [](CStringArray& a) { a.Add(kLong); }, {u"a", u"", u"bc", u"d", kLong}},
+        {"SplitAgain",
+         [](CStringArray& a) { a.AddSplit(u"x,,y", u','); },
+         {u"a", u"", u"bc", u"d", u"x", u"", u"y"}},
+        {"SplitWide",
+         [](CStringArray& a) { a.AddSplit(u"陈,z", u','); },
+         {u"a", u"", u"bc", u"d", u"陈", u"z"}},
+        {"ReserveMuchMore",
+         [](CStringArray& a) { a.Reserve(10, 100'000, true); },
+         {u"a", u"", u"bc", u"d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStringArray array;
+        array.AddSplit(u"a,,bc,d", u',');
+        EXPECT_EQ(array.GetSize(), 4);
+        c.then(array);
+        ASSERT_EQ(array.GetSize(), static_cast<INT_PTR>(c.after.size()));
+        // Back to front: the last piece's end is known before the others are worked out.
+        for (INT_PTR i = array.GetUpperBound(); i >= 0; --i)
+            EXPECT_EQ(array[i], c.after[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(TextsOf(array), c.after);
     }
 }
 
