@@ -39,8 +39,14 @@ const char16_t* FindControl(const char16_t* p, const char16_t* end) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
         const std::uint64_t low = (word - 0x001B001B001B001Bu) & ~word & 0x8000800080008000u;
-        if (low != 0)
-            return p + std::countr_zero(low) / 16;
+        if (low != 0) {
+            // A flag means some unit of the four is a stop; on a little-endian machine the
+            // lowest flag is the first such unit, elsewhere the walk below finds it.
+            if constexpr (std::endian::native == std::endian::little)
+                return p + std::countr_zero(low) / 16;
+            else
+                break;
+        }
     }
     while (p != end && *p > 0x1A)
         ++p;
