@@ -162,10 +162,7 @@ class ReliabilityFaultWalk : public DialogTest, public ::testing::WithParamInter
             EXPECT_EQ(result, IDCANCEL) << "the window ran until the harness closed it";
         } else {
             EXPECT_FALSE(m_bodyRan) << "no window may run on part of a roster";
-            EXPECT_EQ(prompts.BoxTexts(),
-                      std::vector<std::string>{"The file " + path +
-                                               " could not be read completely. Lumivo does not "
-                                               "draw from part of a roster and will now close."});
+            EXPECT_EQ(prompts.BoxTexts(), std::vector<std::string>{IncompleteReadMessage(path)});
             EXPECT_TRUE(platform::QuitRequested());
             EXPECT_EQ(dlg.Pool().GetSize(), 0);
             EXPECT_EQ(result, -1);
@@ -250,10 +247,7 @@ TEST_F(ReliabilityFaults, LibraryBlockFailingMidReadClosesToo) {
             continue;
         }
         EXPECT_FALSE(m_bodyRan) << "the window ran on " << poolInWindow << " records";
-        EXPECT_EQ(prompts.BoxTexts(),
-                  std::vector<std::string>{"The file " + path +
-                                           " could not be read completely. Lumivo does not "
-                                           "draw from part of a roster and will now close."});
+        EXPECT_EQ(prompts.BoxTexts(), std::vector<std::string>{IncompleteReadMessage(path)});
         EXPECT_TRUE(platform::QuitRequested());
         EXPECT_EQ(dlg.Pool().GetSize(), 0);
     }

@@ -16,13 +16,7 @@ using namespace testing_ui;
 class ReliabilityPlainText : public DialogTest {};
 
 TEST_F(ReliabilityPlainText, FieldsShowLiterallyInTheReadoutAndTheList) {
-    struct Case {
-        const char* name;
-        std::string line;
-        std::string readout;
-        std::vector<std::string> cells;
-    };
-    const Case cases[] = {
+    ExpectOneRecordDraws({
         {"tags",
          "<b>x</b>,<img src=x>,&amp;,<i>555</i>,,<a href=x>club</a>",
          "<b>x</b> <img src=x>",
@@ -31,11 +25,7 @@ TEST_F(ReliabilityPlainText, FieldsShowLiterallyInTheReadoutAndTheList) {
          "&lt;1&gt;,,&amp;&#65;",
          "&lt;1&gt; &amp;&#65;",
          {"&lt;1&gt;", "", "&amp;&#65;", "", ""}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectOneRecordDraw(c.line, c.readout, c.cells);
-    }
+    });
 }
 
 TEST_F(ReliabilityPlainText, PathsShowLiterallyInTheMessages) {
@@ -53,10 +43,7 @@ TEST_F(ReliabilityPlainText, PathsShowLiterallyInTheMessages) {
     };
     const Case cases[] = {
         {"cannot be opened", missing, false, "Failed to open file " + missing},
-        {"cannot be read", present, true,
-         "The file " + present +
-             " could not be read completely. Lumivo does not draw from part of a roster and will "
-             "now close."},
+        {"cannot be read", present, true, IncompleteReadMessage(present)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -290,22 +290,12 @@ TEST_F(DrawTest, ATickInsideTheFlushNeverFinalisesAgain) {
 }
 
 TEST_F(DrawTest, ShortRecordsSpinAndWinLikeAnyOther) {
-    struct Case {
-        const char* name;
-        std::string line;
-        std::string readout;
-        std::vector<std::string> cells;
-    };
-    const Case cases[] = {
+    ExpectOneRecordDraws({
         {"no fields", "", " ", {"", "", "", "", ""}},
         {"one field", "42", "42 ", {"42", "", "", "", ""}},
         {"empty second field", "42,", "42 ", {"42", "", "", "", ""}},
         {"VIP name", "42,VIP,李", "42 VIP", {"42", "", "李", "", ""}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectOneRecordDraw(c.line, c.readout, c.cells);
-    }
+    });
 }
 
 TEST_F(DrawTest, EnterStartsWhenIdleAndStopsWhileSpinning) {

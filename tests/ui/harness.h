@@ -25,6 +25,13 @@
 
 namespace testing_ui {
 
+// What the program says, and then closes, when a roster cannot be read to its end.
+inline std::string IncompleteReadMessage(const std::string& path) {
+    return "The file " + path +
+           " could not be read completely. Lumivo does not draw from part of a roster and will "
+           "now close.";
+}
+
 class ScriptedPrompts : public Prompts {
   public:
     // Answers for the file dialog, in order; nullopt cancels.
@@ -137,24 +144,33 @@ class DialogTest : public ::testing::Test {
 
     std::string Readout() const { return readout.GetWindowText().ToUtf8(); }
 
-    // Loads a roster of one data line, draws its record and checks what the readout shows
+    // A roster of one data line, what the readout shows for its record, the winner's cells.
+    struct OneRecordCase {
+        const char* name;
+        std::string line;
+        std::string readout;
+        std::vector<std::string> cells;
+    };
+    // For each case, loads the line, draws its record and checks what the readout shows
     // while spinning and for the winner, and the winner's five cells.
-    void ExpectOneRecordDraw(const std::string& line, const std::string& shown,
-                             const std::vector<std::string>& cells) {
-        CLumivoDlg dlg;
-        Run(dlg, dir.Write("one.csv", "No,Name,Chn Name,Tel,Flag,Club\n" + line + "\n"), [&] {
-            start.Click();
-            clock.Advance(CLumivoDlg::kTickMs);
-            EXPECT_EQ(Readout(), shown) << "while spinning";
-            stop.Click();
-            clock.Advance(CLumivoDlg::kTickMs);
-            EXPECT_EQ(Readout(), shown) << "the winner";
-            ASSERT_EQ(winners.GetItemCount(), 1);
-            for (int column = 0; column < 5; ++column)
-                EXPECT_EQ(Cell(0, column), cells[static_cast<std::size_t>(column)])
-                    << "column " << column;
-            EXPECT_EQ(dlg.Pool().GetSize(), 0);
-        });
+    void ExpectOneRecordDraws(const std::vector<OneRecordCase>& cases) {
+        for (const OneRecordCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            CLumivoDlg dlg;
+            Run(dlg, dir.Write("one.csv", "No,Name,Chn Name,Tel,Flag,Club\n" + c.line + "\n"), [&] {
+                start.Click();
+                clock.Advance(CLumivoDlg::kTickMs);
+                EXPECT_EQ(Readout(), c.readout) << "while spinning";
+                stop.Click();
+                clock.Advance(CLumivoDlg::kTickMs);
+                EXPECT_EQ(Readout(), c.readout) << "the winner";
+                ASSERT_EQ(winners.GetItemCount(), 1);
+                for (int column = 0; column < 5; ++column)
+                    EXPECT_EQ(Cell(0, column), c.cells[static_cast<std::size_t>(column)])
+                        << "column " << column;
+                EXPECT_EQ(dlg.Pool().GetSize(), 0);
+            });
+        }
     }
     std::string Cell(int row, int column) const {
         return winners.GetItemText(row, column).ToUtf8();

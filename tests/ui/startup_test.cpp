@@ -326,11 +326,7 @@ TEST_F(StartupTest, RosterThatCannotBeReadToItsEndIsNeverDrawnFrom) {
     EXPECT_FALSE(m_bodyRan) << "the window never runs";
     EXPECT_EQ(dlg.Pool().GetSize(), 0);
     ASSERT_EQ(prompts.boxes.size(), 1u);
-    EXPECT_EQ(
-        prompts.boxes[0].text.ToUtf8(),
-        "The file " + path +
-            " could not be read completely. Lumivo does not draw from part of a roster and will "
-            "now close.");
+    EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), IncompleteReadMessage(path));
     EXPECT_TRUE(platform::QuitRequested());
 }
 
