@@ -70,6 +70,25 @@ void CStringArray::ResolveEnds() const noexcept {
     block->pendingEnds = 0;
 }
 
+void CStringArray::WriteUnits(Block* block, std::uint32_t at, std::u16string_view text,
+                              char16_t behind) noexcept {
+    if (block->wide) {
+        char16_t* to = static_cast<char16_t*>(Units(block)) + at;
+        std::memcpy(to, text.data(), text.size() * sizeof(char16_t));
+        to[text.size()] = behind;
+    } else {
+        unsigned char* to = static_cast<unsigned char*>(Units(block)) + at;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            to[i] = static_cast<unsigned char>(text[i]);
+        to[text.size()] = static_cast<unsigned char>(behind);
+    }
+}
+
+bool CStringArray::Fits(std::uint64_t fields, std::uint64_t units, bool wide) const noexcept {
+    return m_block != nullptr && fields <= m_block->fieldRoom && units <= m_block->unitRoom &&
+           wide == !IsNarrow();
+}
+
 INT_PTR CStringArray::Checked(INT_PTR index) const {
     if (index < 0 || index >= GetSize())
         throw CInvalidArgException();
@@ -118,8 +137,7 @@ void CStringArray::Reserve(INT_PTR fields, INT_PTR units, bool wide) {
     const std::uint64_t needUnits = std::uint64_t{UnitsUsed()} + static_cast<std::uint64_t>(units) +
                                     static_cast<std::uint64_t>(fields);
     const bool needWide = wide || !IsNarrow();
-    if (m_block == nullptr || needFields > m_block->fieldRoom || needUnits > m_block->unitRoom ||
-        needWide != !IsNarrow())
+    if (!Fits(needFields, needUnits, needWide))
         Regrow(std::max<std::uint64_t>(needFields, m_block ? m_block->fieldRoom : 0),
                std::max<std::uint64_t>(needUnits, m_block ? m_block->unitRoom : 0), needWide);
 }
@@ -131,22 +149,12 @@ INT_PTR CStringArray::Add(std::u16string_view text) {
     const std::uint64_t used = UnitsUsed();
     // The text and the one unit behind it, which splitting fills with the separator.
     const std::uint64_t needUnits = used + text.size() + 1;
-    if (m_block == nullptr || count + 1 > m_block->fieldRoom || needUnits > m_block->unitRoom ||
-        wide != !IsNarrow()) {
+    if (!Fits(count + 1, needUnits, wide)) {
         const std::uint64_t fieldRoom = m_block ? m_block->fieldRoom : 0;
         const std::uint64_t unitRoom = m_block ? m_block->unitRoom : 0;
         Regrow(Grown(fieldRoom, count + 1, 4), Grown(unitRoom, needUnits, 16), wide);
     }
-    if (wide) {
-        char16_t* to = static_cast<char16_t*>(Units(m_block)) + used;
-        std::memcpy(to, text.data(), text.size() * sizeof(char16_t));
-        to[text.size()] = 0;
-    } else {
-        unsigned char* to = static_cast<unsigned char*>(Units(m_block)) + used;
-        for (const char16_t unit : text)
-            *to++ = static_cast<unsigned char>(unit);
-        *to = 0;
-    }
+    WriteUnits(m_block, static_cast<std::uint32_t>(used), text, 0);
     SetEnd(m_block, count, static_cast<std::uint32_t>(used + text.size()));
     ++m_block->count;
     return static_cast<INT_PTR>(count);
@@ -166,16 +174,7 @@ void CStringArray::AddSplit(std::u16string_view text, char16_t separator) {
     Block* const block = m_block;
     const std::uint32_t used = UnitsUsed();
     const auto size = static_cast<std::uint32_t>(text.size());
-    if (block->wide) {
-        char16_t* to = static_cast<char16_t*>(Units(block)) + used;
-        std::memcpy(to, text.data(), text.size() * sizeof(char16_t));
-        to[size] = separator;
-    } else {
-        unsigned char* to = static_cast<unsigned char*>(Units(block)) + used;
-        for (std::uint32_t i = 0; i < size; ++i)
-            to[i] = static_cast<unsigned char>(text[i]);
-        to[size] = static_cast<unsigned char>(separator);
-    }
+    WriteUnits(block, used, text, separator);
     // Only the last end now (it tells how many units are used); the others wait until a
     // piece is read, their first slot holding where the split began.
     const std::uint32_t first = block->count;

@@ -93,6 +93,12 @@ class CStringArray {
         return m_block && m_block->count ? EndAt(m_block, m_block->count - 1) + 1 : 0;
     }
     INT_PTR Checked(INT_PTR index) const;
+    // Writes the text's units at `at`, and `behind` in the unit after them, narrowing them
+    // when the block is narrow.
+    static void WriteUnits(Block* block, std::uint32_t at, std::u16string_view text,
+                           char16_t behind) noexcept;
+    // True when the block has this room and width already.
+    bool Fits(std::uint64_t fields, std::uint64_t units, bool wide) const noexcept;
     // Notes the ends that a split left pending; every use of the ends but the last one's
     // comes after this.
     void ResolveEnds() const noexcept;
