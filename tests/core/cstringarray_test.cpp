@@ -13,14 +13,8 @@
 
 namespace {
 
-using Texts = std::vector<std::u16string>;
-
-Texts TextsOf(const CStringArray& array) {
-    Texts texts;
-    for (INT_PTR i = 0; i < array.GetSize(); ++i)
-        texts.emplace_back(array[i].View());
-    return texts;
-}
+using testsupport::Texts;
+using testsupport::TextsOf;
 
 // Counts allocations while alive, failing none.
 class AllocationCount {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "tests/support/test_support.h"
 
 using namespace testing_ui;
 using namespace std::string_literals;
@@ -35,17 +36,6 @@ constexpr std::size_t kLongLine = 50u * 1000 * 1000;
 constexpr int kEmptyLines = 1000000;
 constexpr char16_t kHigh = 0xD800;
 constexpr char16_t kLow = 0xDC00;
-
-Records RecordsOf(const roster::Pool& pool) {
-    Records records;
-    for (INT_PTR i = 0; i < pool.GetSize(); ++i) {
-        std::vector<std::u16string> fields;
-        for (INT_PTR f = 0; f < pool[i].GetSize(); ++f)
-            fields.emplace_back(pool[i][f].View());
-        records.push_back(std::move(fields));
-    }
-    return records;
-}
 
 // Answers the file choice, then changes the file before the program opens it.
 class ChangingPrompts : public Prompts {
@@ -136,7 +126,7 @@ TEST_F(ReliabilityBadInput, MalformedTextLoadsAsDecoded) {
         SCOPED_TRACE(c.name);
         CLumivoDlg dlg;
         ExpectLoads(dlg, dir.Write("bad.csv", c.bytes));
-        EXPECT_EQ(RecordsOf(dlg.Pool()), c.records);
+        EXPECT_EQ(testsupport::RecordsOf(dlg.Pool()), c.records);
     }
 }
 

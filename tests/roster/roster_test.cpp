@@ -28,20 +28,6 @@ CStdioFile Open(const CString& path) {
     return CStdioFile(std::move(stream));
 }
 
-Fields FieldsOf(const roster::Record& record) {
-    Fields fields;
-    for (INT_PTR i = 0; i < record.GetSize(); ++i)
-        fields.emplace_back(record[i].View());
-    return fields;
-}
-
-Records RecordsOf(const roster::Pool& pool) {
-    Records records;
-    for (INT_PTR i = 0; i < pool.GetSize(); ++i)
-        records.push_back(FieldsOf(pool[i]));
-    return records;
-}
-
 void Fill(roster::Pool& pool, const Records& records) {
     pool.SetSize(0);
     for (const Fields& fields : records) {
@@ -85,7 +71,7 @@ TEST(CutFields, EveryCommaCutsAndNothingElseDoes) {
         SCOPED_TRACE(c.name);
         roster::Record record;
         roster::CutFields(CString(c.line), record);
-        EXPECT_EQ(FieldsOf(record), c.fields);
+        EXPECT_EQ(TextsOf(record), c.fields);
     }
 }
 
@@ -93,7 +79,7 @@ TEST(CutFields, AppendsToTheFieldsAlreadyThere) {
     roster::Record record;
     record.Add(CString(u"kept"));
     roster::CutFields(CString(u"a,,b"), record);
-    EXPECT_EQ(FieldsOf(record), (Fields{u"kept", u"a", u"", u"b"}));
+    EXPECT_EQ(TextsOf(record), (Fields{u"kept", u"a", u"", u"b"}));
 }
 
 // Every case is read in each of the three encodings the open accepts.

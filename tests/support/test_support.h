@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/alloc.h"
 #include "platform/core/cstring.h"
+#include "platform/core/cstringarray.h"
 
 // Found by argument-dependent lookup, so failures show the text rather than raw bytes.
 inline void PrintTo(const CString& text, std::ostream* os) {
@@ -22,6 +24,24 @@ inline void PrintTo(const CString& text, std::ostream* os) {
 }
 
 namespace testsupport {
+
+using Texts = std::vector<std::u16string>;
+
+// The texts of an array (a record), read one by one.
+inline Texts TextsOf(const CStringArray& array) {
+    Texts texts;
+    for (INT_PTR i = 0; i < array.GetSize(); ++i)
+        texts.emplace_back(array[i].View());
+    return texts;
+}
+
+// The texts of every record of a pool, in order.
+inline std::vector<Texts> RecordsOf(const CArray<CStringArray, const CStringArray&>& pool) {
+    std::vector<Texts> records;
+    for (INT_PTR i = 0; i < pool.GetSize(); ++i)
+        records.push_back(TextsOf(pool[i]));
+    return records;
+}
 
 using Bytes = std::string;
 
