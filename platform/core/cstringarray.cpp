@@ -11,8 +11,7 @@ namespace {
 
 // Past these the offsets and the header's fields would not hold the numbers.
 constexpr std::uint64_t kMaxFields = 0x3FFFFFFF;
-constexpr std::uint64_t kMaxUnits = 0x1FFFFFFF;
-constexpr std::uint64_t kMaxShortEnd = 0xFFFF;
+constexpr std::uint64_t kMaxUnits = 0x3FFFFFFF;
 
 bool NeedsWide(std::u16string_view text) noexcept {
     // An OR over all units, without an early exit, so that the loop vectorises.
@@ -30,7 +29,7 @@ std::uint64_t Grown(std::uint64_t room, std::uint64_t needed, std::uint64_t leas
 }  // namespace
 
 std::uint32_t CStringArray::EndAt(const Block* block, std::size_t i) noexcept {
-    if (block->shortEnds) {
+    if (ShortEnds(block)) {
         std::uint16_t end;
         std::memcpy(&end, EndsOf(block) + i * 2, sizeof end);
         return end;
@@ -41,7 +40,7 @@ std::uint32_t CStringArray::EndAt(const Block* block, std::size_t i) noexcept {
 }
 
 void CStringArray::SetEnd(Block* block, std::size_t i, std::uint32_t end) noexcept {
-    if (block->shortEnds) {
+    if (ShortEnds(block)) {
         const auto shortEnd = static_cast<std::uint16_t>(end);
         std::memcpy(EndsOf(block) + i * 2, &shortEnd, sizeof shortEnd);
     } else {
@@ -99,15 +98,13 @@ void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool 
     if (fieldRoom > kMaxFields || unitRoom > kMaxUnits)
         throw CMemoryException();
     const std::size_t width = wide ? sizeof(char16_t) : 1;
-    const bool shortEnds = unitRoom <= kMaxShortEnd;
     // The ends take an even number of bytes, so UTF-16 units after them stay aligned.
-    void* storage =
-        platform::AllocateBlock(sizeof(Block) + fieldRoom * (shortEnds ? 2 : 4) + unitRoom * width);
+    void* storage = platform::AllocateBlock(
+        sizeof(Block) + fieldRoom * (unitRoom <= kMaxShortEnd ? 2 : 4) + unitRoom * width);
     Block* const block = new (storage) Block{};
     block->fieldRoom = static_cast<std::uint32_t>(fieldRoom);
     block->unitRoom = static_cast<std::uint32_t>(unitRoom);
     block->wide = wide ? 1 : 0;
-    block->shortEnds = shortEnds ? 1 : 0;
     if (m_block != nullptr) {
         block->count = m_block->count;
         for (std::uint32_t i = 0; i < m_block->count; ++i)

@@ -64,16 +64,17 @@ class CStringArray {
     struct Block {
         std::uint32_t count;
         std::uint32_t fieldRoom;
-        std::uint32_t unitRoom : 29;
+        std::uint32_t unitRoom : 30;
         std::uint32_t wide : 1;
-        // Ends of two bytes each while every offset fits in them (nearly every record).
-        std::uint32_t shortEnds : 1;
         // A split is stored but the ends of its pieces are not noted yet (see AddSplit).
         std::uint32_t pendingEnds : 1;
         // Followed by the end of every text (fieldRoom of them), then the units.
     };
 
-    static std::size_t EndBytes(const Block* block) noexcept { return block->shortEnds ? 2 : 4; }
+    // Ends take two bytes each while every offset fits in them (nearly every record).
+    static constexpr std::uint32_t kMaxShortEnd = 0xFFFF;
+    static bool ShortEnds(const Block* block) noexcept { return block->unitRoom <= kMaxShortEnd; }
+    static std::size_t EndBytes(const Block* block) noexcept { return ShortEnds(block) ? 2 : 4; }
     static unsigned char* EndsOf(Block* block) noexcept {
         return reinterpret_cast<unsigned char*>(block + 1);
     }
