@@ -194,13 +194,16 @@ void Reference::Read(const std::uint8_t* data, std::size_t size) {
         }
     }
 
-    // Records: every line after the header; an empty line has no fields, any other is cut
-    // at every comma.
+    // Records: every line after the header that holds a unit other than a comma, cut at
+    // every comma; an empty line or one of only commas is nobody.
     for (std::size_t n = 1; n < lines.size(); ++n) {
-        firstField.push_back(fields.size());
         const Span line = lines[n];
-        if (line.length == 0)
+        bool blank = true;
+        for (std::size_t k = line.begin; k < line.begin + line.length; ++k)
+            blank = blank && text[k] == u',';
+        if (blank)
             continue;
+        firstField.push_back(fields.size());
         std::size_t fieldStart = line.begin;
         for (std::size_t k = line.begin; k < line.begin + line.length; ++k) {
             if (text[k] == u',') {

@@ -120,7 +120,7 @@ TEST_F(ReliabilityBadInput, MalformedTextLoadsAsDecoded) {
          {{u"1", u"A"}, {u"2", u"B"}}},
         {"CR-only line ends make one header line", "h\r1,A\r2,B\r", {}},
         {"CRs before a LF stay inside the record", "h\r1,A\n2,B\r3,C\r\n", {{u"2", u"B\r3", u"C"}}},
-        {"a line of only commas", "h\n,,,\n", {{u"", u"", u"", u""}}},
+        {"a line of only commas is nobody", "h\n,,,\n1\n", {{u"1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,13 +162,17 @@ TEST_F(ReliabilityBadInput, HugeLinesAndCountsLoadWhole) {
                  std::all_of(field.begin(), field.end(), [](char16_t c) { return c == u'x'; }));
              EXPECT_EQ(pool[1][1], u"B") << "the line after it follows";
          }},
-        {"a million empty lines", [] { return "h\n" + std::string(kEmptyLines, '\n') + "last\n"; },
+        {"a million blank lines around two participants",
+         [] {
+             return "h\n" + std::string(kEmptyLines, '\n') + "first\n" +
+                    std::string(kEmptyLines, ',') + "\n\r\n" + "last\n";
+         },
          [](const roster::Pool& pool) {
-             ASSERT_EQ(pool.GetSize(), kEmptyLines + 1);
-             for (INT_PTR i = 0; i < kEmptyLines; ++i)
-                 ASSERT_EQ(pool[i].GetSize(), 0) << "record " << i;
-             ASSERT_EQ(pool[kEmptyLines].GetSize(), 1);
-             EXPECT_EQ(pool[kEmptyLines][0], u"last");
+             ASSERT_EQ(pool.GetSize(), 2);
+             ASSERT_EQ(pool[0].GetSize(), 1);
+             EXPECT_EQ(pool[0][0], u"first");
+             ASSERT_EQ(pool[1].GetSize(), 1);
+             EXPECT_EQ(pool[1][0], u"last");
          }},
     };
     for (const Case& c : cases) {

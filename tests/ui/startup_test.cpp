@@ -273,8 +273,6 @@ TEST_F(StartupTest, RosterFilesThroughTheDialog) {
         {"7", "Alpha", "", "555-0101", "", "Chess"},
         {"", "8"},
         {"9", ""},
-        {"", "", "", ""},
-        {},
         {"   "},
         {"李", "\"a", "b\""}};
     std::string utf16 = "\xFF\xFE";
