@@ -93,6 +93,7 @@ void CLumivoDlg::LoadRoster() {
         return;
     }
     const CString path = dialog.GetPathName();
+    m_strRosterPath = path;
     TextStreamPtr stream;
     bool opened = false;
     bool complete = true;
@@ -110,8 +111,10 @@ void CLumivoDlg::LoadRoster() {
         complete = false;
     }
     // The file is closed here, whichever way the reading ended.
-    if (opened && complete)
+    if (opened && complete) {
+        m_nRosterSize = m_roster.GetSize();
         return;
+    }
     if (!opened && complete) {
         AfxMessageBox(platform::LoadString(IDS_FAILED_TO_OPEN) + path.View(), MB_OK);
         PostQuitMessage(0);

@@ -21,9 +21,16 @@ class CLumivoDlg : public CDialogEx {
     explicit CLumivoDlg(CWnd* parent = nullptr);
     ~CLumivoDlg() override;
 
+    // Where a draw stands. Spinning: a record is on show (or drawn by the start) that a
+    // stop can fix, unless m_nCurrent is negative (a pick has just ended and the next spin
+    // has shown nothing yet). Holding: a pick is being finalised; ticks and stops that
+    // reach the dialog meanwhile (from the flush) do nothing.
+    enum class DrawState { Idle, Spinning, Holding };
+
     // For tests and the window-free rules: what the dialog holds.
     const roster::Pool& Pool() const { return m_roster; }
-    bool IsDrawing() const { return m_bDrawing; }
+    DrawState State() const { return m_state; }
+    bool IsDrawing() const { return m_state != DrawState::Idle; }
 
   protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -50,6 +57,7 @@ class CLumivoDlg : public CDialogEx {
   private:
     void FinalisePick();
     void EndDraw();
+    void ShowPoolEmpty();
 
     HICON m_hIcon;
     CFont m_fontReadout;
@@ -66,10 +74,8 @@ class CLumivoDlg : public CDialogEx {
     CSpinButtonCtrl m_spinCount;
     CButton m_btnStart;
 
-    // Between a start and the end of its draw.
-    bool m_bDrawing = false;
-    // A record is on show (or drawn by the start) that a stop can fix.
-    bool m_bCanStop = false;
-    // A tick is finalising a pick; a tick nested in its flush does nothing.
-    bool m_bFinalising = false;
+    DrawState m_state = DrawState::Idle;
+    // The roster chosen at start-up, and how many participants it held.
+    CString m_strRosterPath;
+    INT_PTR m_nRosterSize = 0;
 };

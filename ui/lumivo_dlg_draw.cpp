@@ -28,36 +28,47 @@ void CLumivoDlg::OnBnClickedStart() {
     if (!UpdateData(TRUE))
         return;
     if (m_roster.GetSize() == 0) {
-        AfxMessageBox(platform::LoadString(IDS_POOL_EMPTY), MB_OK);
+        ShowPoolEmpty();
         return;
     }
+    // Enter pressed the focused start button: the next Enter is to stop the spin, so the
+    // focus must not move on to close when start is disabled.
+    if (m_btnStart.HasFocus())
+        GotoDlgCtrl(GetDlgItem(IDC_STOP));
     m_btnStart.EnableWindow(FALSE);
     m_listWinners.DeleteAllItems();
     crt::srand(GetTickCount());
     m_nPick = 1;
     m_nStopIndex = -1;
-    m_nCurrent = static_cast<std::int32_t>(draw::FairIndex(m_roster.GetSize()));
-    m_bDrawing = true;
     // The start's own pick can be fixed before the first tick shows it.
-    m_bCanStop = true;
+    m_nCurrent = static_cast<std::int32_t>(draw::FairIndex(m_roster.GetSize()));
+    m_state = DrawState::Spinning;
     SetTimer(DRAW_TIMER, kTickMs, nullptr);
     // While the readout spins, Enter stops it.
     SetDefID(IDC_STOP);
 }
 
+void CLumivoDlg::ShowPoolEmpty() {
+    if (m_nRosterSize == 0)
+        AfxMessageBox(
+            FormatMessageText(platform::LoadString(IDS_ROSTER_HOLDS_NONE), m_strRosterPath.View()),
+            MB_OK);
+    else
+        AfxMessageBox(platform::LoadString(IDS_POOL_EMPTY), MB_OK);
+}
+
 void CLumivoDlg::OnBnClickedStop() {
-    // Between two picks no record is on show, so there is nothing to fix.
-    if (m_bDrawing && m_bCanStop && !m_bFinalising)
+    // A negative index fixes nothing: between two picks no record is on show.
+    if (m_state == DrawState::Spinning)
         m_nStopIndex = m_nCurrent;
 }
 
 void CLumivoDlg::OnTimer(UINT_PTR nIDEvent) {
     CDialogEx::OnTimer(nIDEvent);
-    if (!m_bDrawing || m_bFinalising)
+    if (m_state != DrawState::Spinning)
         return;
     if (m_nStopIndex < 0) {
         m_nCurrent = static_cast<std::int32_t>(draw::FairIndex(m_roster.GetSize()));
-        m_bCanStop = true;
         m_editReadout.SetWindowText(GetDrawText(m_nCurrent));
         return;
     }
@@ -65,25 +76,40 @@ void CLumivoDlg::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CLumivoDlg::FinalisePick() {
-    m_bFinalising = true;
-    m_bCanStop = false;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_bFinalising};
+    m_state = DrawState::Holding;
+    // Should anything below fail, the pick ends without a winner and the spin goes on,
+    // rather than the same stop being finalised tick after tick or the draw stalling.
+    struct Resume {
+        CLumivoDlg& dlg;
+        ~Resume() {
+            if (dlg.m_state != DrawState::Holding)
+                return;
+            dlg.m_nStopIndex = -1;
+            dlg.m_nCurrent = -1;
+            dlg.m_state = DrawState::Spinning;
+            dlg.SetTimer(DRAW_TIMER, kTickMs, nullptr);
+        }
+    } resume{*this};
 
     m_editReadout.SetWindowText(GetDrawText(m_nStopIndex));
     // Disarmed before the flush, so no tick can reach this pick from inside it.
     KillTimer(DRAW_TIMER);
     FlushMessageQueue();
     Sleep(kHoldMs);
+    // Keys and clicks made while the winner was held were aimed at a window that did not
+    // answer: a second Enter must not start a new draw and empty the winners list.
+    DiscardInputMessages();
     SetTimer(DRAW_TIMER, kTickMs, nullptr);
     AddWinnerRow(m_nStopIndex);
     m_roster.RemoveAt(m_nStopIndex);
     m_nStopIndex = -1;
+    // The index now names the record that moved into the winner's place, which is not
+    // on show: nothing can be fixed until the next tick shows a record.
+    m_nCurrent = -1;
 
     if (m_nPick < m_nCount && m_roster.GetSize() > 0) {
         ++m_nPick;
+        m_state = DrawState::Spinning;
         return;
     }
     const bool ranOut = m_nPick < m_nCount;
@@ -100,8 +126,10 @@ void CLumivoDlg::EndDraw() {
     if (m_nCount > 1)
         m_editReadout.SetWindowText(CString());
     KillTimer(DRAW_TIMER);
-    m_bDrawing = false;
-    m_bCanStop = false;
+    m_state = DrawState::Idle;
     m_btnStart.EnableWindow(TRUE);
     SetDefID(IDOK);
+    // The focus went to stop when start was disabled under it; Enter starts again.
+    if (CWnd* stop = GetDlgItem(IDC_STOP); stop != nullptr && stop->HasFocus())
+        GotoDlgCtrl(&m_btnStart);
 }

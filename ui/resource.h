@@ -15,6 +15,7 @@ inline constexpr unsigned IDS_ROSTER_FILTER = 204;
 inline constexpr unsigned IDS_ROSTER_EXTENSION = 205;
 inline constexpr unsigned IDS_ABOUT_VERSION = 206;
 inline constexpr unsigned IDS_ABOUT_NOTICE = 207;
+inline constexpr unsigned IDS_ROSTER_HOLDS_NONE = 208;
 inline constexpr unsigned IDS_COLUMN_NO = 210;
 inline constexpr unsigned IDS_COLUMN_NAME = 211;
 inline constexpr unsigned IDS_COLUMN_CHN_NAME = 212;

@@ -19,6 +19,7 @@ constexpr platform::StringEntry kStrings[] = {
      u"The file %1 could not be read completely. Lumivo does not draw from part of a roster "
      u"and will now close."},
     {IDS_POOL_EMPTY, u"No participants are left to draw."},
+    {IDS_ROSTER_HOLDS_NONE, u"The file %1 holds no participants."},
     {IDS_POOL_RAN_OUT, u"No participants are left to draw: %1 of %2 winners could be drawn."},
     {IDS_ROSTER_FILTER, u"*.csv|*.csv||"},
     {IDS_ROSTER_EXTENSION, u"csv"},

@@ -6,6 +6,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QInputEvent>
 #include <QtGui/QSessionManager>
 #include <QtWidgets/QApplication>
 
@@ -72,6 +73,30 @@ void FlushMessageQueue() {
     } leave;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+namespace {
+class InputDropper : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Taken, so that no shortcut fires either.
+            e->accept();
+            return true;
+        }
+        return dynamic_cast<QInputEvent*>(e) != nullptr || e->type() == QEvent::InputMethod;
+    }
+};
+}  // namespace
+
+void DiscardInputMessages() {
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    // Handles what is queued, asks the window system for everything it has sent up to
+    // now, and handles that too: input among it meets the dropper.
+    QCoreApplication::sendPostedEvents();
+    QGuiApplication::sync();
+    QCoreApplication::instance()->removeEventFilter(&dropper);
 }
 
 void PostQuitMessage(int exitCode) {

@@ -124,3 +124,7 @@ CWnd* GetFocusWnd();
 // Dispatches every message waiting for the thread, repaints and input included, straight
 // to its window: the dialogs' own keyboard handling (Esc, Enter, Tab) is off meanwhile.
 void FlushMessageQueue();
+
+// Drops every keyboard and mouse message waiting for the thread, or sent by the window
+// system up to now; everything else (painting, timers, other window messages) runs.
+void DiscardInputMessages();

@@ -2,6 +2,7 @@
 // them (empty pool, stops between picks, nested ticks, short records, Enter).
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 
 #include <set>
 
@@ -168,26 +169,65 @@ TEST_F(DrawTest, HoldBlocksForTwoSecondsAndTheNextSpinFollowsIt) {
     });
 }
 
-TEST_F(DrawTest, InputDuringTheHoldIsHandledAfterIt) {
-    CLumivoDlg dlg;
-    bool ended = false;
-    const INT_PTR result = Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
-        // Esc "pressed" during the pause waits in the queue.
-        clock.OnSleep([&](std::uint32_t) {
-            QCoreApplication::postEvent(
-                QApplication::focusWidget(),
-                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+TEST_F(DrawTest, InputGivenDuringTheHoldIsDropped) {
+    // Queued while the winner is held, as keys and clicks queue while the thread sleeps.
+    const auto postKey = [](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    };
+    struct Case {
+        const char* name;
+        const char* count;
+        std::function<void()> duringHold;
+        bool drawing;  // after the hold and whatever was queued
+        bool ended;
+    };
+    const std::vector<Case> cases = {
+        {"Enter pressed twice to stop", "1", [&] { postKey(Qt::Key_Return); }, false, false},
+        {"a click on the greyed start button", "1",
+         [&] {
+             QWidget* button = platform::WidgetOf(start.m_hWnd);
+             const QPointF at(button->width() / 2.0, button->height() / 2.0);
+             const QPointF global = button->mapToGlobal(at);
+             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                 QCoreApplication::postEvent(
+                     button, new QMouseEvent(
+                                 type, at, global, Qt::LeftButton,
+                                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                 Qt::NoModifier));
+         },
+         false, false},
+        {"Esc", "1", [&] { postKey(Qt::Key_Escape); }, false, false},
+        {"Enter in the hold of the first of two picks", "2", [&] { postKey(Qt::Key_Return); }, true,
+         false},
+        {"the close box: not input, it still closes", "1",
+         [&] { QCoreApplication::postEvent(window, new QCloseEvent); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLumivoDlg dlg;
+        Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
+            SetCount(c.count);
+            readout.SetFocus();
+            start.Click();
+            clock.OnSleep([&](std::uint32_t) { c.duringHold(); });
+            const std::string winner = SpinAndStop();
+            clock.OnSleep(nullptr);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(dlg.EndRequested(), c.ended);
+            ASSERT_EQ(winners.GetItemCount(), 1) << "the winner stays in the list";
+            EXPECT_EQ(Cell(0, 0) + " " + Cell(0, 1), winner);
+            EXPECT_EQ(dlg.IsDrawing(), c.drawing);
+            EXPECT_EQ(dlg.Pool().GetSize(), 29);
+            if (c.drawing) {
+                clock.Advance(CLumivoDlg::kTickMs);
+                EXPECT_EQ(winners.GetItemCount(), 1) << "nothing fixed the next winner";
+                EXPECT_NE(Readout(), winner);
+            }
         });
-        start.Click();
-        SpinAndStop();
-        EXPECT_FALSE(dlg.EndRequested()) << "the pause lets nothing through";
-        EXPECT_EQ(winners.GetItemCount(), 1) << "the row comes before the Esc";
-        QCoreApplication::sendPostedEvents();
-        ended = dlg.EndRequested();
-        clock.OnSleep(nullptr);
-    });
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(result, IDCANCEL);
+    }
 }
 
 TEST_F(DrawTest, EmptyPoolStartsNothing) {
@@ -195,11 +235,16 @@ TEST_F(DrawTest, EmptyPoolStartsNothing) {
         const char* name;
         std::string roster;
         int drawsBefore;
+        std::string message;
     };
+    const std::string path = dir.Path("r.csv");
+    const std::string holdsNone = "The file " + path + " holds no participants.";
+    const std::string noneLeft = "No participants are left to draw.";
     const Case cases[] = {
-        {"empty file", "", 0},
-        {"header only", "No,Name\n", 0},
-        {"every record drawn", Roster(1), 1},
+        {"empty file", "", 0, holdsNone},
+        {"header only", "No,Name\n", 0, holdsNone},
+        {"only blank lines", "No,Name\n\n,,,,,\n\r\n,\n", 0, holdsNone},
+        {"every record drawn", Roster(1), 1, noneLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,8 +256,7 @@ TEST_F(DrawTest, EmptyPoolStartsNothing) {
                 SpinAndStop();
             }
             start.Click();
-            ASSERT_EQ(prompts.boxes.size(), 1u);
-            EXPECT_EQ(prompts.boxes[0].text, u"No participants are left to draw.");
+            EXPECT_EQ(prompts.BoxTexts(), std::vector<std::string>{c.message});
             EXPECT_TRUE(start.IsWindowEnabled());
             EXPECT_FALSE(dlg.IsDrawing());
             EXPECT_EQ(clock.ArmedCount(), 0u);
@@ -291,7 +335,10 @@ TEST_F(DrawTest, ATickInsideTheFlushNeverFinalisesAgain) {
 
 TEST_F(DrawTest, ShortRecordsSpinAndWinLikeAnyOther) {
     ExpectOneRecordDraws({
-        {"no fields", "", " ", {"", "", "", "", ""}},
+        {"blank lines around it are nobody",
+         "\n,,,,,\n42,Ann\n\n,",
+         "42 Ann",
+         {"42", "Ann", "", "", ""}},
         {"one field", "42", "42 ", {"42", "", "", "", ""}},
         {"empty second field", "42,", "42 ", {"42", "", "", "", ""}},
         {"VIP name", "42,VIP,李", "42 VIP", {"42", "", "李", "", ""}},
