@@ -91,6 +91,11 @@ QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWi
     if (cls == u"EDIT") {
         auto* edit = new QLineEdit(parent);
         edit->setText(text);
+        // Once the user edits the text, the edit's own text is the window text again.
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [&control] {
+            control.textCut = false;
+            control.fullText = CString();
+        });
         edit->setFrame((style & WS_BORDER) || (control.exStyle & WS_EX_CLIENTEDGE));
         edit->setAlignment((style & ES_CENTER) ? Qt::AlignCenter
                                                : Qt::AlignLeft | Qt::AlignVCenter);
@@ -158,6 +163,19 @@ QLineEdit* Edit(HWND hWnd) {
 // out only before the next paint: without this a new row stays unseen by it until then.
 void KeepRowsCurrent(QTreeWidget* list) {
     list->doItemsLayout();
+}
+// A cell shows the start of its text on one line, and its tip the same as plain text; the
+// whole text, when that differs, is kept beside them for GetItemText.
+constexpr int kWholeTextRole = Qt::UserRole;
+void SetCell(QTreeWidgetItem& row, int column, const CString& text, bool tip) {
+    const QString shown = platform::ShownLine(text, platform::kCellShownUnits);
+    row.setText(column, shown);
+    const bool same =
+        static_cast<qsizetype>(text.GetLength()) == shown.size() &&
+        text.View() == std::u16string_view(reinterpret_cast<const char16_t*>(shown.utf16()),
+                                           static_cast<std::size_t>(shown.size()));
+    row.setData(column, kWholeTextRole, same ? QVariant() : QVariant(ToQString(text)));
+    row.setToolTip(column, tip && !text.IsEmpty() ? platform::PlainToolTip(text) : QString());
 }
 }  // namespace
 
@@ -233,9 +251,7 @@ int CListCtrl::InsertItem(int item, const CString& text) {
         return -1;
     item = std::clamp(item, 0, list->topLevelItemCount());
     auto* row = new QTreeWidgetItem();
-    row->setText(0, ToQString(text));
-    if (m_hWnd->listExStyle & LVS_EX_INFOTIP)
-        row->setToolTip(0, ToQString(text));
+    SetCell(*row, 0, text, m_hWnd->listExStyle & LVS_EX_INFOTIP);
     list->insertTopLevelItem(item, row);
     KeepRowsCurrent(list);
     return item;
@@ -246,10 +262,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text) {
     if (list == nullptr || item < 0 || item >= list->topLevelItemCount() || subItem < 0 ||
         subItem >= list->columnCount())
         return FALSE;
-    QTreeWidgetItem* row = list->topLevelItem(item);
-    row->setText(subItem, ToQString(text));
-    if (m_hWnd->listExStyle & LVS_EX_INFOTIP)
-        row->setToolTip(subItem, ToQString(text));
+    SetCell(*list->topLevelItem(item), subItem, text, m_hWnd->listExStyle & LVS_EX_INFOTIP);
     return TRUE;
 }
 
@@ -257,7 +270,9 @@ CString CListCtrl::GetItemText(int item, int subItem) const {
     QTreeWidget* list = List(m_hWnd);
     if (list == nullptr || item < 0 || item >= list->topLevelItemCount())
         return {};
-    return FromQString(list->topLevelItem(item)->text(subItem));
+    const QTreeWidgetItem* row = list->topLevelItem(item);
+    const QVariant whole = row->data(subItem, kWholeTextRole);
+    return FromQString(whole.isValid() ? whole.toString() : row->text(subItem));
 }
 
 BOOL CListCtrl::DeleteAllItems() {

@@ -23,7 +23,7 @@ class ToolkitPrompts : public Prompts {
   public:
     int MessageBox(const MessageBoxRequest& request) override {
         QMessageBox box(VisibleOwner(request.owner));
-        box.setWindowTitle(ToQString(request.caption));
+        box.setWindowTitle(platform::PlainTitle(request.caption));
         box.setTextFormat(Qt::PlainText);
         box.setText(ToQString(request.text));
         switch (request.type & MB_ICONMASK) {

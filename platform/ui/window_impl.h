@@ -41,6 +41,9 @@ struct WindowData {
     HICON iconSmall = nullptr;
     std::unique_ptr<CMenu> systemMenu;
     QPainter* painter = nullptr;  // while WM_PAINT runs
+    // Edits: a program-set text too long to show whole, kept whole for GetWindowText.
+    bool textCut = false;
+    CString fullText;
     // List views.
     DWORD listExStyle = 0;
     std::vector<int> columnWidths;
@@ -66,6 +69,21 @@ QIcon IconToQIcon(HICON icon);
 const IconData& DecodedIcon(HICON icon);
 QString ToQString(const CString& text);
 CString FromQString(const QString& text);
+
+// How much of a long outside text the widgets show: laying out megabytes of text would
+// stall the window, and no control shows more than a line's start of it anyway.
+inline constexpr std::size_t kEditShownUnits = 1024;
+inline constexpr std::size_t kCellShownUnits = 259;
+inline constexpr std::size_t kToolTipUnits = 1024;
+// The text's first maxUnits units (an ellipsis marks a cut) on one line: breaks and control
+// characters show as spaces.
+QString ShownLine(const CString& text, std::size_t maxUnits);
+// A tip that shows the text as it is, never as markup.
+QString PlainToolTip(const CString& text);
+// A window title that shows the text as it is (no placeholder).
+QString PlainTitle(const CString& text);
+// Sets a program's text into an edit: the start on show, a long text kept whole.
+void SetEditText(WindowData& window, class QLineEdit& edit, const CString& text);
 // True while the message flush runs: the dialogs' keyboard handling is off.
 bool InMessageFlush();
 void AddModalLoop(class QEventLoop* loop);

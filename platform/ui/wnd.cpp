@@ -89,6 +89,14 @@ void ReportException(const CException& e) {
     }
 }
 
+void SetEditText(WindowData& window, QLineEdit& edit, const CString& text) {
+    window.textCut = static_cast<std::size_t>(text.GetLength()) > kEditShownUnits;
+    window.fullText = window.textCut ? text : CString();
+    edit.setText(window.textCut ? ShownLine(text, kEditShownUnits) : ToQString(text));
+    // An edit whose text is set shows the text's start, whatever its alignment.
+    edit.setCursorPosition(0);
+}
+
 // What a window does with a message that no map entry takes.
 LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     QWidget* widget = WidgetOf(hWnd);
@@ -98,13 +106,13 @@ LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT: {
             const CString& text = *reinterpret_cast<const CString*>(lParam);
             if (auto* edit = qobject_cast<QLineEdit*>(widget))
-                edit->setText(ToQString(text));
+                SetEditText(*hWnd, *edit, text);
             else if (auto* label = qobject_cast<QLabel*>(widget))
                 label->setText(ToQString(text));
             else if (auto* button = qobject_cast<QPushButton*>(widget))
                 button->setText(ToQString(text));
             else
-                widget->setWindowTitle(ToQString(text));
+                widget->setWindowTitle(PlainTitle(text));
             return TRUE;
         }
         case WM_SETFONT: {
@@ -261,7 +269,7 @@ void CWnd::SetWindowText(const CString& text) {
     if (m_hWnd == nullptr)
         return;
     if (QWidget* widget = WidgetOf(m_hWnd); widget && widget->isWindow()) {
-        widget->setWindowTitle(ToQString(text));
+        widget->setWindowTitle(platform::PlainTitle(text));
         return;
     }
     Dispatch(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text));
@@ -272,12 +280,14 @@ CString CWnd::GetWindowText() const {
     if (widget == nullptr)
         return {};
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return FromQString(edit->text());
+        return m_hWnd->textCut ? m_hWnd->fullText : FromQString(edit->text());
     if (auto* label = qobject_cast<QLabel*>(widget))
         return FromQString(label->text());
     if (auto* button = qobject_cast<QPushButton*>(widget))
         return FromQString(button->text());
-    return FromQString(widget->windowTitle());
+    QString title = widget->windowTitle();
+    title.replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));  // see PlainTitle
+    return FromQString(title);
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {

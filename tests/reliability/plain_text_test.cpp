@@ -1,9 +1,16 @@
 // Text from outside (roster fields, file paths) is shown as the characters it is, never
-// read as markup: in the readout, in the winners list and in the message boxes.
+// read as markup: in the readout, in the winners list and its tips, in the message boxes,
+// in window titles and to assistive technology. However long, it never stalls the window
+// and is never shortened where the program reads it back.
 #include <QtCore/QTimer>
+#include <QtGui/QAccessible>
+#include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTreeWidget>
 
 #include <filesystem>
 #include <string>
@@ -13,7 +20,128 @@
 
 using namespace testing_ui;
 
-class ReliabilityPlainText : public DialogTest {};
+class ReliabilityPlainText : public DialogTest {
+  protected:
+    QLineEdit* ReadoutEdit() const {
+        return qobject_cast<QLineEdit*>(platform::WidgetOf(readout.m_hWnd));
+    }
+    QTreeWidgetItem* Row(int row) const {
+        auto* list = qobject_cast<QTreeWidget*>(platform::WidgetOf(winners.m_hWnd));
+        return list ? list->topLevelItem(row) : nullptr;
+    }
+    // Draws the one record of a roster of one line.
+    void DrawTheOne() {
+        start.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        stop.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+    }
+};
+
+namespace {
+// What a tip shows: the toolkit renders a tip as markup when it looks like markup.
+QString TipShows(const QString& tip) {
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+// A line on screen: a line or paragraph separator stands as a space, as in an edit.
+QString OnOneLine(QString text) {
+    text.replace(QChar::LineSeparator, QLatin1Char(' '));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    return text;
+}
+}  // namespace
+
+TEST_F(ReliabilityPlainText, MarkupShowsLiterallyInCellsTipsTitlesAndToAssistiveTechnology) {
+    QAccessible::setActive(true);
+    const std::vector<std::pair<const char*, std::string>> texts = {
+        {"an image tag", "<img src=\"/some/local/file.png\">"},
+        {"a font tag", "<font size=7>big</font>"},
+        {"an entity", "&amp;&lt;b&gt;"},
+        {"a line separator", "one\u2028two"},
+        {"the title placeholder", "x[*]y"},
+    };
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        // The text in every position the list shows: No, Name, Chn Name, Tel and Club.
+        const std::string line = text + "," + text + "," + text + "," + text + ",," + text;
+        CLumivoDlg dlg;
+        Run(dlg, dir.Write("r.csv", "h\n" + line + "\n"), [&] {
+            const QString literal = QString::fromStdString(text);
+            DrawTheOne();
+            EXPECT_EQ(ReadoutEdit()->text(), literal + QLatin1Char(' ') + literal);
+            QTreeWidgetItem* row = Row(0);
+            ASSERT_NE(row, nullptr);
+            QAccessibleInterface* list =
+                QAccessible::queryAccessibleInterface(platform::WidgetOf(winners.m_hWnd));
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(list->tableInterface(), nullptr);
+            for (int column = 0; column < 5; ++column) {
+                SCOPED_TRACE("column " + std::to_string(column));
+                EXPECT_EQ(Cell(0, column), text) << "read back whole";
+                EXPECT_EQ(row->text(column), OnOneLine(literal));
+                EXPECT_EQ(TipShows(row->toolTip(column)), OnOneLine(literal));
+                QAccessibleInterface* cell = list->tableInterface()->cellAt(0, column);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->text(QAccessible::Name), OnOneLine(literal));
+            }
+            QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(ReadoutEdit());
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text(QAccessible::Value), literal + QLatin1Char(' ') + literal);
+
+            dlg.SetWindowText(CString::FromUtf8(text));
+            EXPECT_EQ(window->windowHandle()->title(), literal) << "the window's title";
+            EXPECT_EQ(dlg.GetWindowText().ToUtf8(), text);
+        });
+    }
+}
+
+TEST_F(ReliabilityPlainText, LongTextsShowTheirStartAndStayWhole) {
+    struct Case {
+        const char* name;
+        std::string field;
+    };
+    const std::vector<Case> cases = {
+        {"an ordinary long name", "Alexander Maximilian von Hohenzollern"},
+        {"past the toolkit's input limit", std::string(40'000, 'n') + "end"},
+        {"16 MiB", "start" + std::string(16u << 20, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLumivoDlg dlg;
+        Run(dlg, dir.Write("r.csv", "h\n2048," + c.field + ",," + c.field + ",,Club\n"), [&] {
+            DrawTheOne();
+            const std::string whole = "2048 " + c.field;
+            EXPECT_TRUE(readout.GetWindowText().ToUtf8() == whole)
+                << "the readout keeps every unit";
+            QLineEdit* edit = ReadoutEdit();
+            EXPECT_EQ(edit->cursorPosition(), 0);
+            edit->repaint();
+            EXPECT_LT(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                      edit->width() / 4)
+                << "the number and the name's start are on show, not the name's end";
+            EXPECT_TRUE(edit->text().startsWith(QStringLiteral("2048 ")));
+            EXPECT_LE(static_cast<std::size_t>(edit->text().size()), platform::kEditShownUnits + 1)
+                << "the edit lays out no more than it can show";
+
+            EXPECT_TRUE(Cell(0, 1) == c.field) << "the cell keeps every unit";
+            EXPECT_TRUE(Cell(0, 3) == c.field);
+            QTreeWidgetItem* row = Row(0);
+            ASSERT_NE(row, nullptr);
+            for (int column : {1, 3}) {
+                EXPECT_LE(static_cast<std::size_t>(row->text(column).size()),
+                          platform::kCellShownUnits + 1);
+                EXPECT_LE(static_cast<std::size_t>(row->toolTip(column).size()),
+                          platform::kToolTipUnits + 64);
+                EXPECT_TRUE(TipShows(row->toolTip(column))
+                                .startsWith(QString::fromStdString(c.field.substr(0, 20))));
+            }
+        });
+    }
+}
 
 TEST_F(ReliabilityPlainText, FieldsShowLiterallyInTheReadoutAndTheList) {
     ExpectOneRecordDraws({
