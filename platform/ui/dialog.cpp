@@ -2,12 +2,15 @@
 
 #include <QtCore/QEventLoop>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -145,6 +148,55 @@ DialogHost::DialogHost(WindowData& window, QWidget* owner)
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setProperty("platform.window", QVariant::fromValue(static_cast<void*>(&window)));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The toolkit drops a button's default look when the button loses the focus; the
+    // look follows Enter here instead.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if ((old && isAncestorOf(old)) || (now && isAncestorOf(now)))
+            UpdateDefaultButton();
+    });
+}
+
+void DialogHost::UpdateDefaultButton() {
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    int defId = IDOK;
+    if (focused == nullptr) {
+        const LRESULT def = Dispatch(&m_window, DM_GETDEFID, 0, 0);
+        if (HIWORD(def) == DC_HASDEFID)
+            defId = static_cast<int>(LOWORD(def));
+    }
+    for (const auto& child : m_window.children)
+        if (auto* button = qobject_cast<QPushButton*>(WidgetOf(child.get())))
+            button->setDefault(focused ? button == focused : child->id == defId);
+}
+
+bool DialogHost::eventFilter(QObject* watched, QEvent* e) {
+    if (!(m_window.style & WS_SYSMENU))
+        return QWidget::eventFilter(watched, e);
+    // Buttons and lists have no context menu of their own: the menu keys open the window
+    // menu there. Edits keep theirs.
+    const bool menuKeysOpen = qobject_cast<QAbstractButton*>(watched) != nullptr ||
+                              qobject_cast<QAbstractItemView*>(watched) != nullptr;
+    if (e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const auto modifiers = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                   Qt::AltModifier | Qt::MetaModifier);
+        const bool altSpace = key->key() == Qt::Key_Space && modifiers == Qt::AltModifier;
+        const bool menuKey =
+            menuKeysOpen && ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                             (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier));
+        if (altSpace || menuKey) {
+            // Never typed into an edit nor pressing a button; inside the flush nothing of
+            // the dialog's own keyboard handling runs.
+            if (!InMessageFlush())
+                OpenWindowMenu(mapToGlobal(QPoint(0, 0)));
+            return true;
+        }
+    }
+    // The Menu key also sends a context-menu request, which the window menu has answered.
+    if (e->type() == QEvent::ContextMenu && menuKeysOpen &&
+        static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard)
+        return true;
+    return QWidget::eventFilter(watched, e);
 }
 
 bool DialogHost::event(QEvent* e) {
@@ -313,17 +365,14 @@ bool CDialog::EndRequested() const {
 }
 
 void CDialog::SetDefID(UINT id) {
-    const UINT previous = GetDefID() & 0xFFFF;
     m_defId = id;
-    if (!m_modal)
-        return;
-    for (const auto& child : m_modal->window->children)
-        if (auto* button = qobject_cast<QPushButton*>(WidgetOf(child.get()))) {
-            if (child->id == static_cast<int>(id))
-                button->setDefault(true);
-            else if (child->id == static_cast<int>(previous))
-                button->setDefault(false);
-        }
+    if (m_modal)
+        m_modal->host->UpdateDefaultButton();
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control) {
+    if (control != nullptr)
+        control->SetFocus();
 }
 
 DWORD CDialog::GetDefID() const {
@@ -428,6 +477,7 @@ INT_PTR CDialog::DoModal() {
                              reinterpret_cast<LPARAM>(data));
             });
         }
+        widget->installEventFilter(&host);
         if (c.style & WS_TABSTOP) {
             if (previousTabStop)
                 QWidget::setTabOrder(previousTabStop, widget);
@@ -468,6 +518,7 @@ INT_PTR CDialog::DoModal() {
         m_running = true;
         if (HICON icon = window->iconBig ? window->iconBig : window->iconSmall)
             host.setWindowIcon(platform::IconToQIcon(icon));
+        host.UpdateDefaultButton();
         host.show();
         if (!initFailed) {
             // Centre over the owner, or in the primary screen's work area, frame included.

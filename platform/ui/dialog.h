@@ -73,6 +73,8 @@ class CDialog : public CWnd {
     // The command Enter gives when the focus is on no push button.
     void SetDefID(UINT id);
     DWORD GetDefID() const;
+    // Moves the focus to a control of the dialog.
+    void GotoDlgCtrl(CWnd* control);
     UINT GetTemplateId() const { return m_nIDTemplate; }
     bool IsModalRunning() const { return m_running; }
     // EndDialog has been called in the current modal run.

@@ -14,9 +14,14 @@ class DialogHost : public QWidget {
     WindowData& Window() const { return m_window; }
     // Opens the window menu at a global position.
     void OpenWindowMenu(QPoint at);
+    // Draws as the default the push button that Enter would press: the focused push
+    // button, otherwise the dialog's default button.
+    void UpdateDefaultButton();
 
   protected:
     bool event(QEvent* e) override;
+    // On every control: the window menu's keys, before the control can take them.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
