@@ -1,6 +1,6 @@
 // Outside text (file names, roster fields) on the toolkit's widgets: always the characters
 // it is, never markup, and never so long that laying it out stalls the window.
-#include <QtGui/QTextDocument>
+#include <algorithm>
 
 #include "platform/ui/window_impl.h"
 
@@ -33,8 +33,21 @@ QString ShownLine(const CString& text, std::size_t maxUnits) {
 
 QString PlainToolTip(const CString& text) {
     // The toolkit's tips guess markup from the text itself; escaped and wrapped as markup
-    // of our own, the text shows as it is.
-    return Qt::convertFromPlainText(ShownLine(text, kToolTipUnits), Qt::WhiteSpaceNormal);
+    // of our own, the text shows as it is. Broken into lines of a fixed length, a long
+    // text without spaces stays as narrow as one with them.
+    constexpr qsizetype kLineUnits = 100;
+    const QString shown = ShownLine(text, kToolTipUnits);
+    QString tip = QStringLiteral("<p style='white-space:pre'>");
+    for (qsizetype at = 0; at < shown.size();) {
+        qsizetype length = std::min(kLineUnits, shown.size() - at);
+        if (at + length < shown.size() && shown[at + length - 1].isHighSurrogate())
+            --length;
+        if (at > 0)
+            tip += QStringLiteral("<br>");
+        tip += shown.mid(at, length).toHtmlEscaped();
+        at += length;
+    }
+    return tip + QStringLiteral("</p>");
 }
 
 QString PlainTitle(const CString& text) {

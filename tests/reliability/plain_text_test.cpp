@@ -135,7 +135,7 @@ TEST_F(ReliabilityPlainText, LongTextsShowTheirStartAndStayWhole) {
                 EXPECT_LE(static_cast<std::size_t>(row->text(column).size()),
                           platform::kCellShownUnits + 1);
                 EXPECT_LE(static_cast<std::size_t>(row->toolTip(column).size()),
-                          platform::kToolTipUnits + 64);
+                          2 * platform::kToolTipUnits);
                 EXPECT_TRUE(TipShows(row->toolTip(column))
                                 .startsWith(QString::fromStdString(c.field.substr(0, 20))));
             }
