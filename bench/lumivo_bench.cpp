@@ -25,6 +25,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/crt.h"
 #include "platform/core/stdiofile.h"
+#include "platform/ui/app.h"
 #include "roster/roster.h"
 
 namespace {
@@ -190,6 +191,7 @@ void TimerPeriod(benchmark::State& state) {
     // No display is needed for a timer; an existing choice of platform is kept.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    platform::InstallToolkitClock();
     std::vector<double> periods;
     for (auto _ : state) {
         using Steady = std::chrono::steady_clock;

@@ -1,61 +1,44 @@
 #include "platform/core/clock.h"
 
-#include <QtCore/QTimer>
-
 #include <chrono>
 #include <thread>
 
 namespace platform {
+
+std::uint64_t SystemTime::Now() const {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+void SystemTime::Sleep(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+int SystemTime::StartTimer(std::uint32_t, TimerCallback) {
+    return 0;
+}
+
+void SystemTime::StopTimer(int) {}
+
 namespace {
-
-class SteadyClock : public Clock {
-  public:
-    // The system's monotonic clock, counted from its own start (the machine's boot on
-    // Linux), not from this program's: two runs never share a tick count just because the
-    // organiser pressed start equally soon after starting the program.
-    std::uint64_t Now() const override {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
-    }
-    void Sleep(std::uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-    int StartTimer(std::uint32_t periodMs, TimerCallback callback) override {
-        auto timer = std::make_unique<QTimer>();
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setInterval(static_cast<int>(periodMs));
-        QObject::connect(timer.get(), &QTimer::timeout, std::move(callback));
-        timer->start();
-        const int handle = m_nextHandle++;
-        m_timers[handle] = std::move(timer);
-        return handle;
-    }
-    void StopTimer(int handle) override {
-        auto it = m_timers.find(handle);
-        if (it == m_timers.end())
-            return;
-        it->second->stop();
-        // The callback may be the one running now; let the event loop delete the timer.
-        it->second.release()->deleteLater();
-        m_timers.erase(it);
-    }
-
-  private:
-    int m_nextHandle = 1;
-    std::map<int, std::unique_ptr<QTimer>> m_timers;
-};
-
 Clock* g_current = nullptr;
+Clock* g_system = nullptr;
 
 Clock& Steady() {
-    static SteadyClock clock;
+    static SystemTime clock;
     return clock;
 }
 }  // namespace
 
+void InstallSystemClock(Clock* clock) {
+    g_system = clock;
+}
+
 Clock& CurrentClock() {
-    return g_current ? *g_current : Steady();
+    if (g_current != nullptr)
+        return *g_current;
+    return g_system ? *g_system : Steady();
 }
 
 ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current) {

@@ -1,7 +1,9 @@
 #pragma once
 // The one clock behind GetTickCount, Sleep and the windows' timers.
 //
-// Production uses a steady clock and precise toolkit timers. Tests install a ManualClock:
+// Outside tests the clock is the system's: its steady time, and timers that the window
+// layer's event loop runs (the window layer installs that clock; until it does, timers do
+// not start). Tests install a ManualClock:
 // Sleep advances its time at once, and Advance runs every timer that falls due, in time
 // order, so a whole timed sequence runs in microseconds and always the same way.
 #include <cstdint>
@@ -27,6 +29,22 @@ class Clock {
 };
 
 Clock& CurrentClock();
+
+// The system's steady time and its blocking sleep; timers are the derived class's.
+class SystemTime : public Clock {
+  public:
+    // Milliseconds of the system's monotonic clock, counted from its own start (the
+    // machine's boot on Linux), not from this program's: two runs never share a tick count
+    // just because the organiser pressed start equally soon after starting the program.
+    std::uint64_t Now() const override;
+    void Sleep(std::uint32_t ms) override;
+    // Without an event loop no timer starts: 0.
+    int StartTimer(std::uint32_t periodMs, TimerCallback callback) override;
+    void StopTimer(int handle) override;
+};
+
+// The clock used when no ScopedClock is in force; null goes back to SystemTime alone.
+void InstallSystemClock(Clock* clock);
 
 // Installs a clock for its lifetime; the previous one returns afterwards.
 class ScopedClock {

@@ -1,19 +1,16 @@
 #include "platform/core/stdiofile.h"
 
-#include <QtCore/QBuffer>
-#include <QtCore/QFile>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <vector>
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/file_bytes.h"
 #include "platform/core/unicode.h"
 
 namespace {
@@ -29,7 +26,7 @@ bool ReadShouldFail() {
 }
 
 // Small enough that a chunk and its decoded text stay in a core's own cache.
-constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = 64 * 1024;
 
 // The first unit at or after p that is 0x1A or below (LF, the end-of-file mark and NUL are
 // among them), or end. Four units at a time: a lane below 0x1B borrows in the subtraction,
@@ -53,10 +50,27 @@ const char16_t* FindControl(const char16_t* p, const char16_t* end) {
     return p;
 }
 
-std::filesystem::path ToFsPath(const CString& path) {
-    return std::filesystem::path(std::u16string(path.View()));
-}
+class MemorySource : public platform::ByteSource {
+  public:
+    explicit MemorySource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    long long Read(char* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, m_bytes.size() - m_pos);
+        std::memcpy(buffer, m_bytes.data() + m_pos, n);
+        m_pos += n;
+        return static_cast<long long>(n);
+    }
+
+  private:
+    std::string m_bytes;
+    std::size_t m_pos = 0;
+};
 }  // namespace
+
+namespace platform {
+std::unique_ptr<ByteSource> MemoryBytes(std::string bytes) {
+    return std::make_unique<MemorySource>(std::move(bytes));
+}
+}  // namespace platform
 
 namespace platform::faults {
 void FailReadAt(long k, bool persistent) {
@@ -71,8 +85,8 @@ class TextStream {
     enum class Encoding { Utf8, Utf16Le };
 
     // chunkBytes: how much one read asks the device for.
-    TextStream(std::unique_ptr<QIODevice> device, Encoding encoding, std::string head,
-               qint64 chunkBytes)
+    TextStream(std::unique_ptr<platform::ByteSource> device, Encoding encoding, std::string head,
+               std::size_t chunkBytes)
         : m_device(std::move(device)), m_encoding(encoding), m_chunkBytes(chunkBytes) {
         platform::faults::StreamOpened();
         if (!head.empty())
@@ -95,9 +109,9 @@ class TextStream {
     // Reads and decodes the next chunk; false at the end of the file.
     bool Fill();
 
-    std::unique_ptr<QIODevice> m_device;
+    std::unique_ptr<platform::ByteSource> m_device;
     Encoding m_encoding;
-    qint64 m_chunkBytes;
+    std::size_t m_chunkBytes;
     platform::Utf8Decoder m_utf8;
     platform::Utf16LeDecoder m_utf16;
     std::u16string m_text;   // decoded text not yet given out
@@ -119,8 +133,8 @@ bool TextStream::Fill() {
         m_text.erase(0, m_pos);
         m_pos = 0;
     }
-    m_chunk.resize(static_cast<std::size_t>(m_chunkBytes));
-    const qint64 got = m_device->read(m_chunk.data(), m_chunkBytes);
+    m_chunk.resize(m_chunkBytes);
+    const long long got = m_device->Read(m_chunk.data(), m_chunkBytes);
     if (got < 0)
         throw CFileException();
     if (got == 0) {
@@ -191,9 +205,19 @@ BOOL TextStream::ReadLine(CString& line) {
 
 namespace {
 // Reads the first bytes of an open device to choose the encoding, then makes the stream.
-int OpenOnDevice(TextStreamPtr* stream, std::unique_ptr<QIODevice> device, qint64 chunkBytes) {
+int OpenOnDevice(TextStreamPtr* stream, std::unique_ptr<platform::ByteSource> device,
+                 std::size_t chunkBytes) {
+    // The first bytes, however few each read gives.
     char head[3];
-    const qint64 got = device->read(head, 3);
+    long long got = 0;
+    while (got < 3) {
+        const long long more = device->Read(head + got, static_cast<std::size_t>(3 - got));
+        if (more < 0)
+            return EIO;
+        if (more == 0)
+            break;
+        got += more;
+    }
     if (got < 0)
         return EIO;
     const auto b = [&](int i) { return static_cast<unsigned char>(head[i]); };
@@ -218,15 +242,9 @@ int _wfopen_s(TextStreamPtr* stream, const CString& path, std::u16string_view mo
     stream->reset();
     if (mode != u"rt,ccs=UTF-8")
         return EINVAL;
-    std::error_code ec;
-    const auto status = std::filesystem::status(ToFsPath(path), ec);
-    if (ec)
-        return ENOENT;
-    if (!std::filesystem::is_regular_file(status))
-        return EACCES;
-    auto file = std::make_unique<QFile>(QString::fromUtf16(path.GetString(), path.GetLength()));
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return EACCES;
+    std::unique_ptr<platform::ByteSource> file;
+    if (const int error = platform::OpenFileBytes(path, file); error != 0)
+        return error;
     return OpenOnDevice(stream, std::move(file), kChunkBytes);
 }
 
@@ -235,13 +253,8 @@ int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes) {
         return EINVAL;
     stream->reset();
     // A chunk larger than the whole text would only be allocated and zeroed for nothing.
-    const qint64 chunkBytes = std::clamp<qint64>(static_cast<qint64>(bytes.size()), 1, kChunkBytes);
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    bytes = std::string();
-    if (!buffer->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return EIO;
-    return OpenOnDevice(stream, std::move(buffer), chunkBytes);
+    const std::size_t chunkBytes = std::clamp<std::size_t>(bytes.size(), 1, kChunkBytes);
+    return OpenOnDevice(stream, platform::MemoryBytes(std::move(bytes)), chunkBytes);
 }
 
 BOOL CStdioFile::ReadString(CString& line) {

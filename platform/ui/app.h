@@ -61,6 +61,10 @@ class CShellManager {
 };
 
 namespace platform {
+// Makes the system clock's timers run on the toolkit's event loop. Every program that
+// uses windows gets it as its toolkit application object is made; one that only wants
+// timers calls it after making that object.
+void InstallToolkitClock();
 // The layer's entry, for the executable's main.
 int RunApplication(int argc, char** argv);
 // The restart command registered with session management, for tests: the program, its

@@ -55,6 +55,14 @@ bool CCmdTarget::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
+// Here, in a file every program of the layer links, so that the linker keeps it.
+namespace {
+void InstallClock() {
+    platform::InstallToolkitClock();
+}
+}  // namespace
+Q_COREAPP_STARTUP_FUNCTION(InstallClock)
+
 namespace platform {
 
 QString ToQString(const CString& text) {

@@ -1,0 +1,25 @@
+#pragma once
+// Where the text reader's bytes come from: an open file of the system's, or bytes held in
+// memory. Private to the layer.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/core/cstring.h"
+
+namespace platform {
+
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // Up to count bytes into buffer: the number read, 0 at the end, -1 on a read failure.
+    virtual long long Read(char* buffer, std::size_t count) = 0;
+};
+
+// Opens a regular file for reading: 0 and the source, or an errno value. A directory, a
+// FIFO or a device is refused without being waited on.
+int OpenFileBytes(const CString& path, std::unique_ptr<ByteSource>& source);
+
+std::unique_ptr<ByteSource> MemoryBytes(std::string bytes);
+
+}  // namespace platform
