@@ -230,12 +230,6 @@ int CListCtrl::InsertColumn(int column, const CString& heading, int, int width, 
     return column;
 }
 
-DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {
-    if (m_hWnd == nullptr)
-        return 0;
-    return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, exStyle));
-}
-
 DWORD CListCtrl::GetExtendedStyle() const {
     return m_hWnd ? m_hWnd->listExStyle : 0;
 }
@@ -299,16 +293,6 @@ int CListCtrl::GetColumnWidth(int column) const {
     return list ? list->columnWidth(column) : 0;
 }
 
-int CListCtrl::GetColumnVisualIndex(int column) const {
-    QTreeWidget* list = List(m_hWnd);
-    return list ? list->header()->visualIndex(column) : -1;
-}
-
-void CListCtrl::MoveColumnTo(int column, int visualIndex) {
-    if (QTreeWidget* list = List(m_hWnd))
-        list->header()->moveSection(list->header()->visualIndex(column), visualIndex);
-}
-
 namespace {
 platform::SpinArrows* Arrows(HWND hWnd) {
     return dynamic_cast<platform::SpinArrows*>(WidgetOf(hWnd));
@@ -348,18 +332,6 @@ void CSpinButtonCtrl::SetRange32(int lower, int upper) {
 void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
     lower = m_hWnd ? m_hWnd->lower : 0;
     upper = m_hWnd ? m_hWnd->upper : 0;
-}
-
-int CSpinButtonCtrl::GetPos() const {
-    return m_hWnd ? m_hWnd->pos : 0;
-}
-
-int CSpinButtonCtrl::SetPos(int pos) {
-    if (m_hWnd == nullptr)
-        return 0;
-    const int previous = m_hWnd->pos;
-    m_hWnd->pos = pos;
-    return previous;
 }
 
 void CSpinButtonCtrl::Step(int delta) {

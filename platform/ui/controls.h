@@ -22,7 +22,6 @@ class CListCtrl : public CWnd {
   public:
     int InsertColumn(int column, const CString& heading, int format = LVCFMT_LEFT, int width = -1,
                      int subItem = -1);
-    DWORD SetExtendedStyle(DWORD exStyle);
     DWORD GetExtendedStyle() const;
     int GetItemCount() const;
     // Returns the new row's index, or -1.
@@ -33,9 +32,6 @@ class CListCtrl : public CWnd {
     int GetColumnCount() const;
     CString GetColumnHeading(int column) const;
     int GetColumnWidth(int column) const;
-    // Where a column stands on screen (after header drags).
-    int GetColumnVisualIndex(int column) const;
-    void MoveColumnTo(int column, int visualIndex);
 };
 
 class CSpinButtonCtrl : public CWnd {
@@ -45,8 +41,6 @@ class CSpinButtonCtrl : public CWnd {
     void SetRange(short lower, short upper);
     void SetRange32(int lower, int upper);
     void GetRange(int& lower, int& upper) const;
-    int GetPos() const;
-    int SetPos(int pos);
     // One step as a click on an arrow gives it: +1 up, -1 down.
     void Step(int delta);
 };

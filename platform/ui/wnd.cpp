@@ -353,9 +353,6 @@ CWnd* CWnd::GetDlgItem(int id) const {
 DWORD CWnd::GetStyle() const {
     return m_hWnd ? m_hWnd->style : 0;
 }
-DWORD CWnd::GetExStyle() const {
-    return m_hWnd ? m_hWnd->exStyle : 0;
-}
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
     if (m_hWnd == nullptr)
@@ -420,24 +417,9 @@ void CWnd::GetClientRect(LPRECT rect) const {
         *rect = RECT{0, 0, widget->width(), widget->height()};
 }
 
-void CWnd::GetWindowRect(LPRECT rect) const {
-    *rect = RECT{};
-    if (QWidget* widget = WidgetOf(m_hWnd)) {
-        const QRect r = widget->isWindow()
-                            ? widget->frameGeometry()
-                            : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-        *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    }
-}
-
 BOOL CWnd::IsIconic() const {
     QWidget* widget = WidgetOf(m_hWnd);
     return widget != nullptr && widget->isWindow() && widget->isMinimized();
-}
-
-void CWnd::ShowWindow(bool show) {
-    if (QWidget* widget = WidgetOf(m_hWnd))
-        widget->setVisible(show);
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL) {

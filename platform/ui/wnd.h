@@ -69,7 +69,6 @@ class CWnd : public CCmdTarget {
     // The wrapper of a child window by id; valid while the window lives; null if none.
     CWnd* GetDlgItem(int id) const;
     DWORD GetStyle() const;
-    DWORD GetExStyle() const;
     // Adds and removes style bits; the frame is not refreshed.
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     void SetFont(CFont* font, BOOL redraw = TRUE);
@@ -82,9 +81,7 @@ class CWnd : public CCmdTarget {
     BOOL KillTimer(UINT_PTR id);
 
     void GetClientRect(LPRECT rect) const;
-    void GetWindowRect(LPRECT rect) const;  // screen coordinates
     BOOL IsIconic() const;
-    void ShowWindow(bool show);
     // The window's own menu (see menu.h); null for windows without WS_SYSMENU.
     CMenu* GetSystemMenu(BOOL revert);
 
