@@ -7,6 +7,7 @@
 #include <set>
 
 #include "harness.h"
+#include "platform/core/alloc.h"
 
 using namespace testing_ui;
 
@@ -330,6 +331,46 @@ TEST_F(DrawTest, ATickInsideTheFlushNeverFinalisesAgain) {
         EXPECT_EQ(dlg.Pool().GetSize(), 9);
         EXPECT_EQ(clock.ArmedCount(), 0u) << "the finished draw leaves no timer armed";
         EXPECT_TRUE(start.IsWindowEnabled());
+    });
+}
+
+TEST_F(DrawTest, IndicesOutsideThePoolGiveNoTextAndNoRow) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(3)), [&] {
+        for (std::int32_t index : {-1, 3, 4, INT32_MIN}) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(dlg.GetDrawText(index), u"");
+            dlg.AddWinnerRow(index);
+            EXPECT_EQ(winners.GetItemCount(), 0);
+        }
+        EXPECT_EQ(dlg.GetDrawText(2), u"2 Name2") << "the last index is inside";
+    });
+}
+
+TEST_F(DrawTest, AFailureWhileFinalisingDropsThatStopAndSpinsOn) {
+    // Names too long to be held inside a string object: building the texts allocates.
+    std::string roster = "h\n";
+    for (int i = 0; i < 10; ++i)
+        roster += std::to_string(i) + ",A participant with a long name " + std::to_string(i) + "\n";
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", roster), [&] {
+        start.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        stop.Click();
+        // The finalising tick's first allocation fails: memory ran out.
+        platform::faults::FailAllocationAt(1);
+        clock.Advance(CLumivoDlg::kTickMs);
+        platform::faults::FailAllocationAt(0);
+        EXPECT_EQ(prompts.BoxTexts(), std::vector<std::string>{"Out of memory."});
+        EXPECT_EQ(winners.GetItemCount(), 0);
+        EXPECT_EQ(dlg.Pool().GetSize(), 10) << "nobody left the pool";
+        EXPECT_EQ(dlg.State(), CLumivoDlg::DrawState::Spinning);
+        clock.Advance(5 * CLumivoDlg::kTickMs);
+        EXPECT_EQ(winners.GetItemCount(), 0) << "the failed stop is not finalised again";
+        SpinAndStop();
+        EXPECT_EQ(winners.GetItemCount(), 1) << "the next stop wins as usual";
+        EXPECT_EQ(dlg.Pool().GetSize(), 9);
+        EXPECT_FALSE(dlg.IsDrawing());
     });
 }
 
