@@ -21,8 +21,11 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -j "$(nproc)" --output-on-fa
 root=$(pwd)
 for folder in app ui draw roster platform/core platform/ui; do
   summary=$(gcovr --root . --object-directory "$build" --filter "$root/$folder/" \
-    --exclude-unreachable-branches --exclude-throw-branches --print-summary -o /dev/null 2>/dev/null)
+    --exclude-unreachable-branches --exclude-throw-branches --print-summary \
+    -o "$build/coverage-$$.txt" 2>/dev/null)
   lines=$(awk '/^lines:/ {print $2, $3, $4, $5, $6, $7}' <<<"$summary")
   branches=$(awk '/^branches:/ {print $2, $3, $4, $5, $6, $7}' <<<"$summary")
   printf '%-13s lines %-24s branches %s\n' "$folder" "$lines" "$branches"
 done
+# The report's file, never /dev/null: gcovr replaces the file it writes.
+rm -f "$build/coverage-$$.txt"
