@@ -9,7 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-wqy-microhei
-  xvfb x11vnc xdotool xauth imagemagick
+  # The virtual screen of the run command and of the window test; ss (iproute2, which a
+  # minimal system lacks) finds the VNC port that is really listening.
+  xvfb x11vnc xdotool xauth iproute2 imagemagick
   desktop-file-utils appstream dpkg-dev file
 )
 
