@@ -12,6 +12,8 @@ packages=(
   # The virtual screen of the run command and of the window test; ss (iproute2, which a
   # minimal system lacks) finds the VNC port that is really listening.
   xvfb x11vnc xdotool xauth iproute2 imagemagick
+  # The virtual screen's test speaks VNC's handshake itself and needs DES for it.
+  openssl
   desktop-file-utils appstream dpkg-dev file
 )
 

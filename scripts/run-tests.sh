@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the suite, the same suite under AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the real-window test.
+# Runs every test: the suite, the run command's private virtual screen, the same suite under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a
+# bounded time, and the real-window test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -9,6 +10,9 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "== tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== the run command's private screen"
+bash tests/scripts/private_screen_test.sh
 
 echo "== tests under the sanitizers"
 asan=${LUMIVO_ASAN_BUILD_DIR:-build-asan}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program. Without a graphical session it still shows the program: on a
-# virtual screen, served over VNC to this machine only.
+# private virtual screen, served over VNC to this machine only, behind a password made for
+# this run. The roster on that screen holds names and telephone numbers, so no other
+# account of the machine may watch or drive it.
 set -euo pipefail
 exe=$1
 
@@ -8,33 +10,147 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec "$exe"
 fi
 
-free_display() {
+for tool in Xvfb x11vnc xauth mcookie xdotool; do
+  command -v "$tool" >/dev/null || {
+    echo "$tool is missing: run bash scripts/install-deps.sh first." >&2
+    exit 1
+  }
+done
+
+# The X cookie, the VNC password and the servers' logs live in a folder only we can enter,
+# removed at exit. The runtime folder is in memory; it may belong to another user after su.
+umask 077
+private=$(mktemp -d "${XDG_RUNTIME_DIR:-/nonexistent}/lumivo-screen.XXXXXX" 2>/dev/null ||
+  mktemp -d "${TMPDIR:-/tmp}/lumivo-screen.XXXXXX")
+auth=$private/xauthority
+xvfb_pid=
+vnc_pid=
+app_pid=
+display_number=
+vnc_port=
+
+# True while the process runs; a child that has ended stays a zombie until it is waited for.
+alive() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [[ ${stat:0:1} != Z ]]
+}
+# Ends one of our processes: politely, then for sure after 5 s.
+stop() {
+  local pid=$1
+  [[ -n $pid ]] || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    alive "$pid" || break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+# Ours: the lock names our Xvfb. A server ended by force leaves its lock and socket behind.
+remove_x_leftovers() {
+  local n=$display_number
+  [[ -n $n && -n $xvfb_pid ]] || return 0
+  if [[ $({ tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null) == "$xvfb_pid" ]]; then
+    rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+  fi
+}
+cleanup() {
+  trap '' INT TERM HUP
+  stop "$app_pid"
+  stop "$vnc_pid"
+  stop "$xvfb_pid"
+  remove_x_leftovers
+  rm -rf "$private"
+}
+trap cleanup EXIT
+# A signal ends the script (and so runs the cleanup) with the shell's usual status for it.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
+wait_for() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
+}
+
+x_ours() {
+  [[ $({ tr -d ' \n' <"/tmp/.X$1-lock"; } 2>/dev/null) == "$xvfb_pid" ]] &&
+    DISPLAY=":$1" XAUTHORITY=$auth timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1
+}
+x_up_or_gone() { x_ours "$1" || ! alive "$xvfb_pid"; }
+
+# A free display number: neither lock nor socket exists, and the server started on it owns
+# its lock (another one may have taken the number a moment earlier). The cookie reaches
+# xauth on its standard input, never on a command line that ps shows to others.
+cookie=$(mcookie)
+start_x() {
+  local n
   for n in $(seq 90 150); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || { echo "$n"; return; }
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    : >"$auth"
+    echo "add :$n . $cookie" | xauth -q -f "$auth" source -
+    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp -auth "$auth" >"$private/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    display_number=$n
+    if wait_for 10 x_up_or_gone "$n" && x_ours "$n"; then
+      return 0
+    fi
+    stop "$xvfb_pid"
+    xvfb_pid=
+    display_number=
   done
   return 1
 }
+start_x || {
+  echo "Could not start a virtual screen (Xvfb) on a free display." >&2
+  exit 1
+}
+display=:$display_number
+
+# A one-time password of 8 letters and digits (VNC uses no more than 8 characters). x11vnc
+# reads it from a file in the private folder, not from its command line.
+random=$(head -c 48 /dev/urandom | base64 -w 0 | tr -d '+/=')
+password=${random:0:8}
+printf '%s\n' "$password" >"$private/vncpassword"
+
 free_port() {
   for p in $(seq 5900 5999); do
     ss -ltn 2>/dev/null | awk '{print $4}' | grep -qE "[:.]$p\$" || { echo "$p"; return; }
   done
   return 1
 }
-
-display=$(free_display) || { echo "No free virtual display number was found." >&2; exit 1; }
-port=$(free_port) || { echo "No free VNC port between 5900 and 5999 was found." >&2; exit 1; }
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
-Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+vnc_port=$(free_port) || { echo "No free VNC port between 5900 and 5999 was found." >&2; exit 1; }
 # -localhost: the viewer must run on this machine (or reach it through an SSH tunnel).
-x11vnc -display ":$display" -localhost -rfbport "$port" -forever -shared -nopw -quiet \
-  >/dev/null 2>&1 &
-pids+=($!)
+XAUTHORITY=$auth x11vnc -display "$display" -localhost -rfbport "$vnc_port" \
+  -passwdfile "$private/vncpassword" -forever -shared >"$private/x11vnc.log" 2>&1 &
+vnc_pid=$!
+# x11vnc reports its port once it listens.
+vnc_up_or_gone() { grep -q '^PORT=' "$private/x11vnc.log" || ! alive "$vnc_pid"; }
+wait_for 20 vnc_up_or_gone && alive "$vnc_pid" || {
+  echo "The VNC server did not start:" >&2
+  tail -n 5 "$private/x11vnc.log" >&2 || true
+  exit 1
+}
 
-echo "No graphical session was found (no X display and no Wayland display), so Lumivo runs on a virtual screen instead."
-echo "Connect a VNC viewer on this machine to 127.0.0.1:$port (for example: vncviewer 127.0.0.1::$port). Close Lumivo to stop."
-DISPLAY=":$display" "$exe"
+echo "No graphical session was found (no X display and no Wayland display), so Lumivo runs on a private virtual screen instead."
+echo "  VNC address:  127.0.0.1:$vnc_port"
+echo "  VNC password: $password   (for this run only)"
+echo "Connect a VNC viewer on this machine (vncviewer 127.0.0.1::$vnc_port), or from another computer"
+echo "through SSH: ssh -L 5900:127.0.0.1:$vnc_port $(id -un)@$HOSTNAME, then vncviewer 127.0.0.1::5900 there."
+echo "Close Lumivo (or press Ctrl+C here) to stop; the virtual screen goes with it."
+
+# In the background, so that a signal to this script is handled at once, not when the
+# program ends.
+DISPLAY=$display XAUTHORITY=$auth "$exe" &
+app_pid=$!
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+exit "$status"
