@@ -12,8 +12,9 @@ packages=(
   # The virtual screen of the run command and of the window test; ss (iproute2, which a
   # minimal system lacks) finds the VNC port that is really listening.
   xvfb x11vnc xdotool xauth iproute2 imagemagick
-  # The virtual screen's test speaks VNC's handshake itself and needs DES for it.
-  openssl
+  # The virtual screen's test speaks VNC's handshake itself and needs DES for it; it holds
+  # a port with a few lines of Python.
+  openssl python3
   desktop-file-utils appstream dpkg-dev file
 )
 

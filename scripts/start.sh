@@ -10,7 +10,7 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec "$exe"
 fi
 
-for tool in Xvfb x11vnc xauth mcookie xdotool; do
+for tool in Xvfb x11vnc xauth mcookie xdotool ss; do
   command -v "$tool" >/dev/null || {
     echo "$tool is missing: run bash scripts/install-deps.sh first." >&2
     exit 1
@@ -120,21 +120,32 @@ random=$(head -c 48 /dev/urandom | base64 -w 0 | tr -d '+/=')
 password=${random:0:8}
 printf '%s\n' "$password" >"$private/vncpassword"
 
-free_port() {
-  for p in $(seq 5900 5999); do
-    ss -ltn 2>/dev/null | awk '{print $4}' | grep -qE "[:.]$p\$" || { echo "$p"; return; }
+vnc_listening() {
+  [[ $(ss -Hltnp "src 127.0.0.1:$1" 2>/dev/null) == *"pid=$vnc_pid,"* ]]
+}
+vnc_up_or_gone() { vnc_listening "$1" || ! alive "$vnc_pid"; }
+# x11vnc listens on 127.0.0.1 only (no IPv6 either: a port it could get on [::1] alone would
+# send a viewer of 127.0.0.1 to another program). A port any program listens on is skipped,
+# and a port is reported only once ss shows our x11vnc bound to it.
+start_vnc() {
+  local port
+  for port in $(seq 5900 5999); do
+    [[ -n $(ss -Hltn "sport = :$port") ]] && continue
+    XAUTHORITY=$auth x11vnc -display "$display" -rfbport "$port" -listen 127.0.0.1 -noipv6 \
+      -localhost -passwdfile "$private/vncpassword" -forever -shared \
+      >"$private/x11vnc.log" 2>&1 &
+    vnc_pid=$!
+    if wait_for 20 vnc_up_or_gone "$port" && vnc_listening "$port"; then
+      vnc_port=$port
+      return 0
+    fi
+    stop "$vnc_pid"
+    vnc_pid=
   done
   return 1
 }
-vnc_port=$(free_port) || { echo "No free VNC port between 5900 and 5999 was found." >&2; exit 1; }
-# -localhost: the viewer must run on this machine (or reach it through an SSH tunnel).
-XAUTHORITY=$auth x11vnc -display "$display" -localhost -rfbport "$vnc_port" \
-  -passwdfile "$private/vncpassword" -forever -shared >"$private/x11vnc.log" 2>&1 &
-vnc_pid=$!
-# x11vnc reports its port once it listens.
-vnc_up_or_gone() { grep -q '^PORT=' "$private/x11vnc.log" || ! alive "$vnc_pid"; }
-wait_for 20 vnc_up_or_gone && alive "$vnc_pid" || {
-  echo "The VNC server did not start:" >&2
+start_vnc || {
+  echo "Could not start the VNC server on a free port between 5900 and 5999:" >&2
   tail -n 5 "$private/x11vnc.log" >&2 || true
   exit 1
 }

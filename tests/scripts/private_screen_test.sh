@@ -4,11 +4,12 @@
 #
 #   bash tests/scripts/private_screen_test.sh
 #
-# Checks that the printed address belongs to our x11vnc on 127.0.0.1, that nothing of the
-# run listens beyond loopback, that VNC needs the printed password (the RFB handshake is
-# spoken here), that an X client needs the cookie, and that neither secret shows on a
-# command line. Then ends a run each way it can end (the program ends, SIGTERM,
-# Ctrl+C, SIGHUP) and checks that no process, private folder, cookie or lock is left.
+# With port 5900 taken, checks that the printed address belongs to our x11vnc on 127.0.0.1,
+# that nothing of the run listens beyond loopback, that VNC needs the printed password (the
+# RFB handshake is spoken here), that an X client needs the cookie, and that neither secret
+# shows on a command line. Then ends a run each way it can end (the program ends, SIGTERM,
+# Ctrl+C, SIGHUP) and checks that no process, private folder, cookie or lock is left. Without
+# ss, start.sh must stop and say so rather than guess the port.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,12 +22,13 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb x11vnc xauth xdotool ss openssl setsid timeout od; do
+for tool in Xvfb x11vnc xauth xdotool ss openssl python3 setsid timeout od; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (run bash scripts/install-deps.sh)"
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-screen-test.XXXXXX")
 group=    # the start.sh under test leads its own process group: it and all it started
+listener= # what holds port 5900
 xvfb_pid=
 display_number=
 
@@ -50,7 +52,7 @@ group_processes() {
   return 0
 }
 
-# Whatever happens, the run under test ends here, by its id.
+# Whatever happens, the run under test and the listener end here, by their ids.
 cleanup() {
   local status=$?
   exec 3>&-
@@ -70,6 +72,10 @@ cleanup() {
   if [[ -n $display_number && -n $xvfb_pid ]] && ! alive "$xvfb_pid" &&
     [[ $({ tr -d ' \n' <"/tmp/.X$display_number-lock"; } 2>/dev/null) == "$xvfb_pid" ]]; then
     rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
+  fi
+  if [[ -n $listener ]]; then
+    kill "$listener" 2>/dev/null || true
+    wait "$listener" 2>/dev/null || true
   fi
   rm -rf "$scratch"
 }
@@ -98,6 +104,20 @@ sleeper=\$!
 wait
 EOF
 chmod +x "$scratch/stand-in"
+
+# Port 5900 is taken first, on 127.0.0.1 (unless something holds it already): the run must
+# still print an address that its own x11vnc listens on.
+listening_5900() { [[ -n $(ss -Hltn "sport = :5900") ]]; }
+if ! listening_5900; then
+  python3 -c 'import socket, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # past TIME_WAIT of earlier runs
+s.bind(("127.0.0.1", 5900))
+s.listen()
+time.sleep(120)' &
+  listener=$!
+  wait_for 10 listening_5900 || fail "could not take port 5900 for the test"
+fi
 
 started() {
   [[ -s $scratch/record ]] && grep -q '127\.0\.0\.1:[0-9]' "$scratch/out" && return 0
@@ -232,8 +252,42 @@ check_private() {
   fi
   DISPLAY=$display XAUTHORITY=$xauthority timeout 10 xdotool getdisplaygeometry >/dev/null ||
     fail "an X client with the cookie could not open $display"
-  echo "private: 127.0.0.1:$port is x11vnc's, loopback only, password needed, cookie needed"
+  echo "private: 127.0.0.1:$port is x11vnc's (5900 taken), loopback only, password needed, cookie needed"
 }
+
+ended() { ! alive "$group"; }
+group_empty() { [[ -z $(group_processes "$leader") ]]; }
+
+# A minimal system has no ss (iproute2). start.sh must then say what to install and stop,
+# not guess a port: it once printed 127.0.0.1:5900 while x11vnc had only [::1]:5900.
+check_without_ss() {
+  local bin=$scratch/bin-without-ss dir f dirs
+  mkdir "$bin"
+  IFS=: read -ra dirs <<<"$PATH"
+  for dir in "${dirs[@]}"; do
+    for f in "$dir"/*; do
+      [[ -x $f && ${f##*/} != ss && ! -e $bin/${f##*/} ]] || continue
+      ln -s "$f" "$bin/${f##*/}"
+    done
+  done
+  rm -f "$scratch/record"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY PATH="$bin" \
+    setsid bash "$start_sh" "$scratch/stand-in" >"$scratch/out" 2>&1 &
+  group=$!
+  wait_for 15 ended || fail "without ss: start.sh still runs 15 s later: $(cat "$scratch/out")"
+  local status=0
+  wait "$group" || status=$?
+  leader=$group
+  group=
+  ((status != 0)) || fail "without ss: start.sh ended with status 0"
+  ! grep -q 'VNC address' "$scratch/out" || fail "without ss: an address was printed: $(cat "$scratch/out")"
+  grep -q 'ss.*install-deps' "$scratch/out" ||
+    fail "without ss: start.sh did not say what is missing: $(cat "$scratch/out")"
+  [[ ! -e $scratch/record ]] || fail "without ss: the program was started"
+  wait_for 5 group_empty || fail "without ss: processes left"
+  echo "without ss: start.sh stops and says what to install"
+}
+check_without_ss
 
 # (d) Each way a run ends, and the status start.sh must end with.
 endings=(
@@ -242,8 +296,6 @@ endings=(
   "Ctrl+C (SIGINT to its process group):INT:130"
   "SIGHUP to start.sh:HUP:129"
 )
-ended() { ! alive "$group"; }
-group_empty() { [[ -z $(group_processes "$leader") ]]; }
 first=1
 for ending in "${endings[@]}"; do
   IFS=: read -r what how expected <<<"$ending"
