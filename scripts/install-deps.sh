@@ -27,7 +27,25 @@ done
 
 echo "Installing: ${missing[*]}"
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  # Without a way to root here, say exactly what to run instead: one line for root's
+  # password, after which the packages are in and every command works as this user.
+  as_root="su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'"
+  if ! command -v sudo >/dev/null; then
+    echo "Installing packages needs root, and sudo is not installed here. Run this (it asks for" >&2
+    echo "root's password), then your command again:" >&2
+    echo "  $as_root" >&2
+    exit 1
+  fi
+  # Asks for the user's password if sudo needs it, and fails for a user sudo does not allow.
+  if ! sudo -v; then
+    echo "sudo does not let $(id -un) install packages here. Ask an administrator, or run this" >&2
+    echo "(it asks for root's password), then your command again:" >&2
+    echo "  $as_root" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
