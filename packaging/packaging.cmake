@@ -38,9 +38,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumivo.example.org/")
-# The toolkit's libraries, the fonts the window is laid out with (Latin and Chinese names),
-# and the C and C++ run-time at the versions dpkg-shlibdeps finds for a Debian 12 build.
-# Declared by hand so the list reads once, without the duplicates shlibdeps would add.
+# The toolkit's libraries and its Wayland platform plugin (a desktop may have no X), the
+# fonts the window is laid out with (Latin and Chinese names), and the C and C++ run-time at
+# the versions dpkg-shlibdeps finds for a Debian 12 build. Declared by hand so the list
+# reads once, without the duplicates shlibdeps would add.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libc6 (>= 2.34), fonts-liberation2, fonts-wqy-microhei")
+    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-wayland, libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libc6 (>= 2.34), fonts-liberation2, fonts-wqy-microhei")
 include(CPack)

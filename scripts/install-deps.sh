@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # qt6-wayland: the toolkit's Wayland platform plugin, for a desktop without X.
+  qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-wqy-microhei
