@@ -44,4 +44,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumivo.example.org/")
 # reads once, without the duplicates shlibdeps would add.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-wayland, libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libc6 (>= 2.34), fonts-liberation2, fonts-wqy-microhei")
+# Names may hold emoji, which the fonts above do not draw.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
 include(CPack)
