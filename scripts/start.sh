@@ -103,6 +103,7 @@ start_x() {
       return 0
     fi
     stop "$xvfb_pid"
+    remove_x_leftovers
     xvfb_pid=
     display_number=
   done
