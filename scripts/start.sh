@@ -159,8 +159,10 @@ echo "through SSH: ssh -L 5900:127.0.0.1:$vnc_port $(id -un)@$HOSTNAME, then vnc
 echo "Close Lumivo (or press Ctrl+C here) to stop; the virtual screen goes with it."
 
 # In the background, so that a signal to this script is handled at once, not when the
-# program ends.
-DISPLAY=$display XAUTHORITY=$auth "$exe" &
+# program ends. Its temporary files, and the toolkit's runtime folder when the session has
+# none, go into the private folder too: a program ended by a signal cannot remove its own.
+mkdir "$private/tmp"
+DISPLAY=$display XAUTHORITY=$auth TMPDIR=$private/tmp "$exe" &
 app_pid=$!
 status=0
 wait "$app_pid" || status=$?

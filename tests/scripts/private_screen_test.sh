@@ -8,8 +8,9 @@
 # that nothing of the run listens beyond loopback, that VNC needs the printed password (the
 # RFB handshake is spoken here), that an X client needs the cookie, and that neither secret
 # shows on a command line. Then ends a run each way it can end (the program ends, SIGTERM,
-# Ctrl+C, SIGHUP) and checks that no process, private folder, cookie or lock is left. Without
-# ss, start.sh must stop and say so rather than guess the port.
+# Ctrl+C, SIGHUP) and checks that no process, private folder, cookie, lock or temporary
+# folder of the program is left. Without ss, start.sh must stop and say so rather than guess
+# the port.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,6 +32,7 @@ group=    # the start.sh under test leads its own process group: it and all it s
 listener= # what holds port 5900
 xvfb_pid=
 display_number=
+program_tmp=
 
 # True while the process runs (a child of ours that ended is a zombie until waited for).
 alive() {
@@ -77,6 +79,7 @@ cleanup() {
     kill "$listener" 2>/dev/null || true
     wait "$listener" 2>/dev/null || true
   fi
+  [[ -z $program_tmp ]] || rm -rf "$program_tmp"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -92,12 +95,14 @@ wait_for() {
   done
 }
 
-# The stand-in for Lumivo: records its pid, DISPLAY and XAUTHORITY, waits to be ended and
+# The stand-in for Lumivo: makes a temporary folder that, like the toolkit's, a signal
+# leaves behind, records its pid, DISPLAY, XAUTHORITY and that folder, waits to be ended and
 # then exits with 7, which start.sh must pass on.
 cat >"$scratch/stand-in" <<EOF
 #!/usr/bin/env bash
 trap 'kill \$sleeper; exit 7' TERM
-printf '%s\n%s\n%s\n' "\$\$" "\${DISPLAY:-}" "\${XAUTHORITY:-}" >"$scratch/record.new"
+own_tmp=\$(mktemp -d)
+printf '%s\n%s\n%s\n%s\n' "\$\$" "\${DISPLAY:-}" "\${XAUTHORITY:-}" "\$own_tmp" >"$scratch/record.new"
 mv "$scratch/record.new" "$scratch/record"
 sleep 120 &
 sleeper=\$!
@@ -140,7 +145,8 @@ launch() {
   [[ -n $port ]] || fail "no 'VNC address: 127.0.0.1:<port>' line: $(cat "$scratch/out")"
   [[ -n $password ]] || fail "no 'VNC password:' line: $(cat "$scratch/out")"
 
-  { read -r program_pid && read -r display && read -r xauthority; } <"$scratch/record"
+  { read -r program_pid && read -r display && read -r xauthority && read -r program_tmp; } \
+    <"$scratch/record"
   [[ $display =~ ^:[0-9]+$ ]] || fail "the program was given DISPLAY '$display'"
   display_number=${display#:}
   xvfb_pid=$({ tr -d ' \n' <"/tmp/.X$display_number-lock"; } 2>/dev/null) ||
@@ -330,6 +336,7 @@ for ending in "${endings[@]}"; do
   done
   [[ ! -e $private ]] || fail "$what: the private folder $private is left"
   [[ ! -e $xauthority ]] || fail "$what: the cookie file is left"
+  [[ ! -e $program_tmp ]] || fail "$what: the program's temporary folder $program_tmp is left"
   [[ $({ tr -d ' \n' <"/tmp/.X$display_number-lock"; } 2>/dev/null) != "$xvfb_pid" ]] ||
     fail "$what: the lock of display $display is left"
   [[ -e /tmp/.X$display_number-lock || ! -e /tmp/.X11-unix/X$display_number ]] ||
