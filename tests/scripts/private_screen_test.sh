@@ -32,7 +32,6 @@ group=    # the start.sh under test leads its own process group: it and all it s
 listener= # what holds port 5900
 xvfb_pid=
 display_number=
-program_tmp=
 
 # True while the process runs (a child of ours that ended is a zombie until waited for).
 alive() {
@@ -79,7 +78,10 @@ cleanup() {
     kill "$listener" 2>/dev/null || true
     wait "$listener" 2>/dev/null || true
   fi
-  [[ -z $program_tmp ]] || rm -rf "$program_tmp"
+  # A start.sh that failed the test may leave the stand-in's temporary folder.
+  local own_tmp
+  own_tmp=$(sed -n 4p "$scratch/record" 2>/dev/null || true)
+  [[ $own_tmp != */tmp.* || ! -d $own_tmp ]] || rm -rf "$own_tmp"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
