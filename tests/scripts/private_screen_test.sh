@@ -161,7 +161,8 @@ launch() {
 
 # The VNC connection is on fd 3; bytes go both ways as hex, every read bounded.
 rfb_read() { timeout 5 dd bs=1 count="$1" status=none <&3 | od -An -v -tx1 | tr -d ' \n'; }
-rfb_send() { printf "$(sed 's/../\\x&/g' <<<"$1")" >&3; }
+unhex() { printf '%b' "$(sed 's/../\\x&/g' <<<"$1")"; }
+rfb_send() { unhex "$1" >&3; }
 # Opens a connection, agrees on RFB 3.8 and puts the security types offered in $types.
 rfb_open() {
   exec 3<>"/dev/tcp/127.0.0.1/$port" || fail "no VNC connection to 127.0.0.1:$port"
@@ -192,7 +193,7 @@ vnc_login() {
   rfb_send 02
   challenge=$(rfb_read 16)
   [[ ${#challenge} == 32 ]] || fail "no 16-byte VNC challenge: '$challenge'"
-  response=$(printf "$(sed 's/../\\x&/g' <<<"$challenge")" |
+  response=$(unhex "$challenge" |
     openssl enc -des-ecb -nopad -K "$(vnc_key "$1")" -provider legacy -provider default |
     od -An -v -tx1 | tr -d ' \n')
   rfb_send "$response"
