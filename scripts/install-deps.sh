@@ -17,6 +17,8 @@ packages=(
   # a port with a few lines of Python.
   openssl python3
   desktop-file-utils appstream dpkg-dev file
+  # scripts/coverage.sh
+  gcovr
 )
 
 missing=()
