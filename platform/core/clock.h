@@ -92,5 +92,7 @@ class ManualClock : public Clock {
 
 // Milliseconds since the system started (the clock's start), wrapping at 2^32.
 DWORD GetTickCount();
-// Blocks the thread for ms milliseconds; nothing is handled meanwhile.
+// Blocks the thread for ms milliseconds: nothing of the windows or the user is handled
+// meanwhile. With the window layer's clock, calls queued to the thread from other threads
+// still run (assistive technology's questions come that way).
 void Sleep(DWORD ms);

@@ -1,9 +1,13 @@
 // The system's clock with timers on the toolkit's event loop.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/core/clock.h"
 #include "platform/ui/app.h"
@@ -13,6 +17,20 @@ namespace {
 
 class ToolkitClock : public SystemTime {
   public:
+    // Other threads' calls still run: a screen reader's questions arrive that way, and
+    // unanswered they would stall it (and what it was about to say) until the end. Nothing
+    // of the windows or the user is handled.
+    void Sleep(std::uint32_t ms) override {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end)
+                return;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                end - now, std::chrono::milliseconds(1)));
+        }
+    }
     int StartTimer(std::uint32_t periodMs, TimerCallback callback) override {
         auto timer = std::make_unique<QTimer>();
         timer->setTimerType(Qt::PreciseTimer);
