@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # qt6-wayland: the toolkit's Wayland platform plugin, for a desktop without X.
   qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev
+  # The accessibility tests record events through the toolkit's private headers.
+  qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-wqy-microhei

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "layout_probe.h"
+#include "recorder.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], a11y::kPrintLayoutFlag) == 0)
             return a11y::PrintLayout();
+    a11y::StartRecording();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
