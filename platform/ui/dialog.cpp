@@ -23,6 +23,7 @@
 
 #include "platform/core/crt.h"
 #include "platform/core/strings.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gdi_impl.h"
@@ -112,6 +113,7 @@ void LabelEdits(std::span<const DialogControlTemplate> controls,
         if (label == nullptr)
             continue;
         taken[labelIndex] = true;
+        label->setProperty(kLabelsControl, true);
         if (controls[labelIndex].style & SS_NOPREFIX) {
             // A buddy would turn an ampersand of this label into a mnemonic.
             edit->setAccessibleName(label->text());
@@ -142,6 +144,8 @@ BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {
 
 DialogHost::DialogHost(WindowData& window, QWidget* owner)
     : QWidget(owner, owner ? Qt::Dialog : Qt::Window), m_window(window) {
+    InstallAccessibleFactory();
+    RebuildAccessible(*this);
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);

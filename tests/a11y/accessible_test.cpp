@@ -100,6 +100,37 @@ TEST_F(AccessibleTest, EveryButtonIsNamedByItsText) {
     EXPECT_TRUE(m_bodyRan);
 }
 
+TEST_F(AccessibleTest, WindowsAreDialogsDescribedByWhatTheySay) {
+    CLumivoDlg dlg;
+    Run(dlg, Roster(), [&] {
+        QAccessibleInterface* main = Interface(window);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->role(), QAccessible::Dialog);
+        EXPECT_EQ(Name(main), QStringLiteral("Lumivo"));
+        EXPECT_EQ(main->text(QAccessible::Description), QString())
+            << "its labels name its edits: nothing else to say";
+
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || top->windowTitle() != QStringLiteral("About Lumivo"))
+                    continue;
+                seen = true;
+                QAccessibleInterface* about = Interface(top);
+                ASSERT_NE(about, nullptr);
+                EXPECT_EQ(about->role(), QAccessible::Dialog);
+                EXPECT_EQ(Name(about), QStringLiteral("About Lumivo"));
+                EXPECT_EQ(about->text(QAccessible::Description),
+                          QStringLiteral("Lumivo, Version 1.0\n© 2026 the Lumivo developers"));
+                QTest::keyClick(top, Qt::Key_Escape);
+            }
+        });
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        EXPECT_TRUE(seen) << "the About box opened";
+    });
+    EXPECT_TRUE(m_bodyRan);
+}
+
 TEST_F(AccessibleTest, WinnersListIsATableOfItsRowsAndColumns) {
     CLumivoDlg dlg;
     Run(dlg, Roster(), [&] {
