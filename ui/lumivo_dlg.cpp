@@ -60,6 +60,7 @@ BOOL CLumivoDlg::OnInitDialog() {
     m_editReadout.ModifyStyle(0, ES_CENTER | ES_READONLY);
 
     InitWinnerColumns();
+    DescribeForAssistiveTechnology();
     LoadRoster();
     m_bmpBackground.LoadBitmap(IDB_BACKGROUND);
     return TRUE;
@@ -83,6 +84,21 @@ void CLumivoDlg::InitWinnerColumns() {
     }
     m_listWinners.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                               LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+}
+
+void CLumivoDlg::DescribeForAssistiveTechnology() {
+    m_listWinners.SetAccessibleName(platform::LoadString(IDS_WINNERS_NAME));
+    // The buttons show Chinese; their purpose is also said in words any voice can speak.
+    struct Described {
+        int id;
+        UINT description;
+    };
+    static constexpr Described kButtons[] = {{IDOK, IDS_START_DESCRIPTION},
+                                             {IDC_STOP, IDS_STOP_DESCRIPTION},
+                                             {IDCANCEL, IDS_CLOSE_DESCRIPTION}};
+    for (const Described& b : kButtons)
+        if (CWnd* button = GetDlgItem(b.id))
+            button->SetAccessibleDescription(platform::LoadString(b.description));
 }
 
 void CLumivoDlg::LoadRoster() {

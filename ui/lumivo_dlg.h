@@ -55,6 +55,7 @@ class CLumivoDlg : public CDialogEx {
     void AddWinnerRow(std::int32_t index);
 
   private:
+    void DescribeForAssistiveTechnology();
     void FinalisePick();
     void EndDraw();
     void ShowPoolEmpty();

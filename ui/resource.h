@@ -20,6 +20,11 @@ inline constexpr unsigned IDS_COLUMN_CHN_NAME = 212;
 inline constexpr unsigned IDS_COLUMN_TEL = 213;
 inline constexpr unsigned IDS_COLUMN_CLUB = 214;
 inline constexpr unsigned IDS_READOUT_FACE = 215;
+// What assistive technology is told: the list's name, the buttons' purpose.
+inline constexpr unsigned IDS_WINNERS_NAME = 226;
+inline constexpr unsigned IDS_START_DESCRIPTION = 227;
+inline constexpr unsigned IDS_STOP_DESCRIPTION = 228;
+inline constexpr unsigned IDS_CLOSE_DESCRIPTION = 229;
 
 // Icon and bitmap.
 inline constexpr unsigned IDR_MAINFRAME = 128;

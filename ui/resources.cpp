@@ -29,6 +29,10 @@ constexpr platform::StringEntry kStrings[] = {
     {IDS_COLUMN_TEL, u"Tel"},
     {IDS_COLUMN_CLUB, u"Club"},
     {IDS_READOUT_FACE, u"Arial"},
+    {IDS_WINNERS_NAME, u"Winners"},
+    {IDS_START_DESCRIPTION, u"Start the draw"},
+    {IDS_STOP_DESCRIPTION, u"Stop: fix the winner"},
+    {IDS_CLOSE_DESCRIPTION, u"Close Lumivo"},
 };
 
 constexpr DialogControlTemplate kMainControls[] = {

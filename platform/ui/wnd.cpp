@@ -430,6 +430,16 @@ CMenu* CWnd::GetSystemMenu(BOOL) {
     return m_hWnd->systemMenu.get();
 }
 
+void CWnd::SetAccessibleName(const CString& name) {
+    if (QWidget* widget = WidgetOf(m_hWnd))
+        widget->setAccessibleName(ToQString(name));
+}
+
+void CWnd::SetAccessibleDescription(const CString& description) {
+    if (QWidget* widget = WidgetOf(m_hWnd))
+        widget->setAccessibleDescription(ToQString(description));
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     m_current.push_back({message, wParam, lParam});
     struct Pop {

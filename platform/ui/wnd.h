@@ -85,6 +85,12 @@ class CWnd : public CCmdTarget {
     // The window's own menu (see menu.h); null for windows without WS_SYSMENU.
     CMenu* GetSystemMenu(BOOL revert);
 
+    // What assistive technology is told beyond what the window shows. A screen reader says
+    // the name, then the role, then the description; the name is the window's text or
+    // its label's unless set here.
+    void SetAccessibleName(const CString& name);
+    void SetAccessibleDescription(const CString& description);
+
     HWND m_hWnd = nullptr;
 
     // Messages to this window go here when it is attached as the window's handler.

@@ -79,15 +79,23 @@ TEST_F(AccessibleTest, EditsAreNamedByTheLabelsAboveThem) {
     EXPECT_TRUE(m_bodyRan);
 }
 
-TEST_F(AccessibleTest, EveryButtonIsNamedByItsText) {
+TEST_F(AccessibleTest, EveryButtonIsNamedByItsTextAndDescribedInWords) {
     CLumivoDlg dlg;
     Run(dlg, Roster(), [&] {
-        for (const auto& [button, text] : {std::pair{&start, u"开始Lumivo"},
-                                           std::pair{&stop, u"结束"}, std::pair{&close, u"关闭"}}) {
-            QAccessibleInterface* i = Interface(*button);
+        struct Case {
+            CButton* button;
+            const char16_t* text;
+            const char* description;  // what a voice without Chinese can still say
+        };
+        for (const Case& c : {Case{&start, u"开始Lumivo", "Start the draw"},
+                              Case{&stop, u"结束", "Stop: fix the winner"},
+                              Case{&close, u"关闭", "Close Lumivo"}}) {
+            QAccessibleInterface* i = Interface(*c.button);
             ASSERT_NE(i, nullptr);
             EXPECT_EQ(i->role(), QAccessible::Button);
-            EXPECT_EQ(Name(i), QString::fromStdU16String(text));
+            EXPECT_EQ(Name(i), QString::fromStdU16String(c.text));
+            EXPECT_EQ(i->text(QAccessible::Description).toStdString(), c.description);
+            EXPECT_EQ(c.button->GetWindowText(), c.text) << "the visible text stays";
         }
         // Every push button of the window, whatever its template lists.
         const auto buttons = window->findChildren<QPushButton*>();
