@@ -1,7 +1,10 @@
 #pragma once
 // What assistive technology is told of the layer's windows beyond the toolkit's defaults.
 // Private to the layer.
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
+
+#include <functional>
 
 #include "platform/ui/window_impl.h"
 
@@ -14,6 +17,12 @@ void InstallAccessibleFactory();
 // Forgets what assistive technology was told the widget is, so that the next question
 // finds out again (after it became an up-down control's buddy, say).
 void RebuildAccessible(QWidget& widget);
+
+// Runs change with nothing of what it does to object sent to assistive technology.
+void WithoutAccessibleEvents(const QObject& object, const std::function<void()>& change);
+
+// Tells assistive technology that a number field now holds value.
+void NotifyValueChanged(QWidget& field, int value);
 
 // A label that names a control (the property is set on the label): not part of the
 // dialog's own description.

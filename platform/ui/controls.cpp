@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/core/crt.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/host.h"
 
@@ -38,6 +39,8 @@ SpinArrows::SpinArrows(WindowData& window, QWidget* parent) : QWidget(parent), m
 
 void SpinArrows::AlignToBuddy() {
     QWidget* buddy = WidgetOf(m_window.buddy);
+    if (buddy != nullptr)
+        RebuildAccessible(*buddy);  // a number field is a spin button to assistive technology
     if (buddy == nullptr || !(m_window.style & UDS_ALIGNRIGHT))
         return;
     const QRect b = buddy->geometry();
@@ -65,10 +68,21 @@ void SpinArrows::Step(int delta) {
         pos = (m_window.style & UDS_WRAP) ? lo : hi;
     if (pos < lo)
         pos = (m_window.style & UDS_WRAP) ? hi : lo;
-    m_window.pos = pos;
-    if ((m_window.style & UDS_SETBUDDYINT) && m_window.buddy != nullptr)
-        if (auto* edit = qobject_cast<QLineEdit*>(WidgetOf(m_window.buddy)))
-            edit->setText(QString::number(pos));
+    SetPos(pos);
+}
+
+void SpinArrows::SetPos(int pos) {
+    m_window.pos = std::clamp(pos, std::min(m_window.lower, m_window.upper),
+                              std::max(m_window.lower, m_window.upper));
+    if (!(m_window.style & UDS_SETBUDDYINT) || m_window.buddy == nullptr)
+        return;
+    auto* edit = qobject_cast<QLineEdit*>(WidgetOf(m_window.buddy));
+    if (edit == nullptr)
+        return;
+    // The new number is told once, as the spin button's value, not again as an edit of
+    // its text.
+    WithoutAccessibleEvents(*edit, [&] { edit->setText(QString::number(m_window.pos)); });
+    NotifyValueChanged(*edit, m_window.pos);
 }
 
 bool SpinArrows::eventFilter(QObject* watched, QEvent* e) {
@@ -303,7 +317,10 @@ CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
     if (m_hWnd == nullptr)
         return nullptr;
     CWnd* previous = GetBuddy();
+    QWidget* previousField = WidgetOf(m_hWnd->buddy);
     m_hWnd->buddy = buddy ? buddy->m_hWnd : nullptr;
+    if (previousField != nullptr)
+        platform::RebuildAccessible(*previousField);  // a plain edit again
     if (platform::SpinArrows* arrows = Arrows(m_hWnd))
         arrows->AlignToBuddy();
     return previous;

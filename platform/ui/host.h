@@ -40,6 +40,8 @@ class SpinArrows : public QWidget {
     // Puts the arrows against the buddy's right edge and narrows the buddy by their width.
     void AlignToBuddy();
     void Step(int delta);
+    // Moves to pos (kept in the range) as a step does.
+    void SetPos(int pos);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

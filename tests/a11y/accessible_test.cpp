@@ -12,6 +12,7 @@
 
 #include "harness.h"
 #include "platform/ui/dialog.h"
+#include "recorder.h"
 
 using namespace testing_ui;
 
@@ -58,8 +59,8 @@ TEST_F(AccessibleTest, EditsAreNamedByTheLabelsAboveThem) {
         ASSERT_NE(readoutI, nullptr);
         ASSERT_NE(countI, nullptr);
         EXPECT_EQ(readoutI->role(), QAccessible::EditableText);
+        EXPECT_TRUE(readoutI->state().readOnly);
         EXPECT_EQ(Name(readoutI), QStringLiteral("Name："));
-        EXPECT_EQ(countI->role(), QAccessible::EditableText);
         EXPECT_EQ(Name(countI), QStringLiteral("Count:"));
 
         auto* nameLabel = qobject_cast<QLabel*>(LabelledBy(readoutI));
@@ -104,6 +105,61 @@ TEST_F(AccessibleTest, EveryButtonIsNamedByItsTextAndDescribedInWords) {
             EXPECT_FALSE(b->text().isEmpty());
             EXPECT_EQ(Name(Interface(b)), b->text());
         }
+    });
+    EXPECT_TRUE(m_bodyRan);
+}
+
+TEST_F(AccessibleTest, CountIsASpinButtonOverItsRange) {
+    CLumivoDlg dlg;
+    Run(dlg, Roster(), [&] {
+        QWidget* field = platform::WidgetOf(count.m_hWnd);
+        QAccessibleInterface* i = Interface(field);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->role(), QAccessible::SpinBox);
+        EXPECT_EQ(Name(i), QStringLiteral("Count:"));
+        QAccessibleValueInterface* value = i->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->minimumValue().toInt(), 1);
+        EXPECT_EQ(value->maximumValue().toInt(), 10);
+        EXPECT_EQ(value->currentValue().toInt(), 1);
+        ASSERT_NE(i->textInterface(), nullptr) << "still a text to read and edit";
+        EXPECT_EQ(i->textInterface()->text(0, i->textInterface()->characterCount()),
+                  QStringLiteral("1"));
+
+        // Each step is told once, as the new value.
+        count.SetFocus();
+        struct Step {
+            const char* name;
+            Qt::Key key;
+            const char* shown;
+        };
+        const Step steps[] = {{"up", Qt::Key_Up, "2"},
+                              {"up again", Qt::Key_Up, "3"},
+                              {"down", Qt::Key_Down, "2"},
+                              {"down to the bottom", Qt::Key_Down, "1"},
+                              {"down at the bottom", Qt::Key_Down, "1"}};
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            a11y::Recorded().clear();
+            QTest::keyClick(field, step.key);
+            EXPECT_EQ(count.GetWindowText().ToUtf8(), step.shown);
+            EXPECT_EQ(value->currentValue().toString().toStdString(), step.shown);
+            std::vector<std::string> told;
+            for (const a11y::SeenEvent& e : a11y::Recorded())
+                if (e.type == QAccessible::ValueChanged && e.object == field)
+                    told.push_back(e.value.toStdString());
+            EXPECT_EQ(told, std::vector<std::string>{step.shown});
+            EXPECT_EQ(a11y::TextEventsOf(field), 0) << "not told again as an edit";
+        }
+
+        // A value set by assistive technology stays in the range and shows.
+        value->setCurrentValue(12);
+        EXPECT_EQ(count.GetWindowText(), u"10");
+        // What the user types is heard as typing.
+        a11y::Recorded().clear();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(count.GetWindowText(), u"1");
+        EXPECT_GT(a11y::TextEventsOf(field), 0);
     });
     EXPECT_TRUE(m_bodyRan);
 }
