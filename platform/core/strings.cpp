@@ -10,6 +10,8 @@ constexpr StringEntry kLayerStrings[] = {
     {IDS_OUT_OF_MEMORY, u"Out of memory."},
     {IDS_FILE_GENERIC, u"An unknown error occurred while accessing %1."},
     {IDS_UNNAMED_FILE, u"an unnamed file"},
+    {IDS_ACCESSIBLE_CELL, u"%1: %2"},
+    {IDS_ACCESSIBLE_EMPTY_CELL, u"empty"},
 };
 
 std::span<const StringEntry> g_program;

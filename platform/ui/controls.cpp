@@ -85,6 +85,14 @@ void SpinArrows::SetPos(int pos) {
     NotifyValueChanged(*edit, m_window.pos);
 }
 
+void ListView::focusInEvent(QFocusEvent* e) {
+    QTreeWidget::focusInEvent(e);
+    // Reached by keyboard, the list always has a current row, the first at the start: the
+    // first arrow key moves on from the row the reader was told of, never past it.
+    if (e->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && topLevelItemCount() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
 bool SpinArrows::eventFilter(QObject* watched, QEvent* e) {
     if ((m_window.style & UDS_ARROWKEYS) && e->type() == QEvent::KeyPress &&
         watched == WidgetOf(m_window.buddy)) {
@@ -134,7 +142,7 @@ QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWi
         }
         widget = label;
     } else if (cls == u"SysListView32") {
-        auto* list = new QTreeWidget(parent);
+        auto* list = new ListView(parent);
         list->setRootIsDecorated(false);
         list->setItemsExpandable(false);
         list->setUniformRowHeights(true);
@@ -161,6 +169,10 @@ QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWi
     widget->setVisible(style & WS_VISIBLE);
     widget->setProperty("platform.window", QVariant::fromValue(static_cast<void*>(&control)));
     control.widget = widget;
+    // Whatever the toolkit told assistive technology while the widget was being built, it
+    // is the layer's kind of control from now on.
+    if (dynamic_cast<ListView*>(widget))
+        RebuildAccessible(*widget);
     return widget;
 }
 

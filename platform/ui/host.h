@@ -50,6 +50,15 @@ class SpinArrows : public QWidget {
     WindowData& m_window;
 };
 
+// A list view in report mode.
+class ListView : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+
+  protected:
+    void focusInEvent(QFocusEvent* e) override;
+};
+
 // Creates a control's widget from its template entry (rect in pixels).
 QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWidget* parent,
                        UINT iconId);

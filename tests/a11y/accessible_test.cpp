@@ -195,11 +195,18 @@ TEST_F(AccessibleTest, WindowsAreDialogsDescribedByWhatTheySay) {
     EXPECT_TRUE(m_bodyRan);
 }
 
-TEST_F(AccessibleTest, WinnersListIsATableOfItsRowsAndColumns) {
+TEST_F(AccessibleTest, WinnersListIsATableOfNamedCells) {
     CLumivoDlg dlg;
-    Run(dlg, Roster(), [&] {
+    // No Chinese names: every winner's Chn Name cell is empty.
+    const std::string roster = dir.Write("r.csv",
+                                         "No,Name,Chn Name,Tel,Flag,Club\n"
+                                         "1,Ann,,555-0101,,Chess\n2,Bo,,555-0102,,Go\n"
+                                         "3,Cy,,555-0103,,Go\n");
+    Run(dlg, roster, [&] {
         QAccessibleInterface* list = Interface(winners);
         ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::Table);
+        EXPECT_EQ(Name(list), QStringLiteral("Winners"));
         QAccessibleTableInterface* table = list->tableInterface();
         ASSERT_NE(table, nullptr) << "the list is exposed as a table";
         const QStringList headings = {"No", "Name", "Chn Name", "Tel", "Club"};
@@ -213,22 +220,55 @@ TEST_F(AccessibleTest, WinnersListIsATableOfItsRowsAndColumns) {
             EXPECT_EQ(Name(header), headings[c]);
         }
 
-        Draw();
-        ASSERT_EQ(winners.GetItemCount(), 1);
-        ASSERT_EQ(table->rowCount(), 1) << "the new row is seen at once";
-        EXPECT_EQ(table->columnCount(), 5);
-        for (int c = 0; c < 5; ++c) {
-            QAccessibleInterface* cell = table->cellAt(0, c);
-            ASSERT_NE(cell, nullptr) << "column " << c;
-            // A tree view's cells are tree items.
-            EXPECT_TRUE(cell->role() == QAccessible::Cell || cell->role() == QAccessible::TreeItem);
-            EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), Cell(0, c));
+        count.SetWindowText(CString(u"2"));
+        start.Click();
+        for (int pick = 0; pick < 2; ++pick) {
+            clock.Advance(CLumivoDlg::kTickMs);
+            stop.Click();
+            clock.Advance(CLumivoDlg::kTickMs);
         }
+        ASSERT_EQ(winners.GetItemCount(), 2);
+        ASSERT_EQ(table->rowCount(), 2) << "the new rows are seen at once";
+        EXPECT_EQ(list->childCount(), 15) << "a row of headers and two of cells";
+        for (int row = 0; row < 2; ++row) {
+            for (int c = 0; c < 5; ++c) {
+                SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(c));
+                QAccessibleInterface* cell = table->cellAt(row, c);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->role(), QAccessible::Cell);
+                // Each cell says its column, and an empty one that it is empty.
+                const std::string text = Cell(row, c).empty() ? "empty" : Cell(row, c);
+                EXPECT_EQ(Name(cell).toStdString(), headings[c].toStdString() + ": " + text);
+                EXPECT_EQ(list->indexOfChild(cell), (row + 1) * 5 + c);
+                ASSERT_NE(cell->tableCellInterface(), nullptr);
+                EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+                EXPECT_EQ(cell->tableCellInterface()->columnIndex(), c);
+            }
+        }
+        EXPECT_EQ(Name(table->cellAt(0, 2)), QStringLiteral("Chn Name: empty"));
+
+        // Tab to the list: the reader is put on the first row's first cell, and the
+        // first arrow moves on from there.
+        QWidget* view = platform::WidgetOf(winners.m_hWnd);
+        a11y::Recorded().clear();
+        view->setFocus(Qt::TabFocusReason);
+        auto focusTold = [&] {
+            std::vector<std::string> told;
+            for (const a11y::SeenEvent& e : a11y::Recorded())
+                if (e.type == QAccessible::Focus)
+                    told.push_back(e.name.toStdString());
+            return told;
+        };
+        EXPECT_EQ(focusTold(), std::vector<std::string>{"No: " + Cell(0, 0)});
+        a11y::Recorded().clear();
+        QTest::keyClick(view, Qt::Key_Down);
+        EXPECT_EQ(focusTold(), std::vector<std::string>{"No: " + Cell(1, 0)});
 
         // A new draw empties the list, and the table with it.
         start.Click();
         EXPECT_EQ(winners.GetItemCount(), 0);
         EXPECT_EQ(table->rowCount(), 0);
+        EXPECT_EQ(table->cellAt(0, 0), nullptr);
     });
     EXPECT_TRUE(m_bodyRan);
 }

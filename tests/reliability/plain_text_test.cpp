@@ -86,7 +86,10 @@ TEST_F(ReliabilityPlainText, MarkupShowsLiterallyInCellsTipsTitlesAndToAssistive
                 EXPECT_EQ(TipShows(row->toolTip(column)), OnOneLine(literal));
                 QAccessibleInterface* cell = list->tableInterface()->cellAt(0, column);
                 ASSERT_NE(cell, nullptr);
-                EXPECT_EQ(cell->text(QAccessible::Name), OnOneLine(literal));
+                // The cell's name says its column first.
+                EXPECT_EQ(cell->text(QAccessible::Name),
+                          list->tableInterface()->columnDescription(column) + QStringLiteral(": ") +
+                              OnOneLine(literal));
             }
             QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(ReadoutEdit());
             ASSERT_NE(edit, nullptr);
