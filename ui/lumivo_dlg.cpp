@@ -99,6 +99,9 @@ void CLumivoDlg::DescribeForAssistiveTechnology() {
     for (const Described& b : kButtons)
         if (CWnd* button = GetDlgItem(b.id))
             button->SetAccessibleDescription(platform::LoadString(b.description));
+    // The spin shows a new name every tick, far more than anyone can listen to: a screen
+    // reader hears the draw from the announcements instead.
+    m_editReadout.SetTextChangesAnnounced(false);
 }
 
 void CLumivoDlg::LoadRoster() {

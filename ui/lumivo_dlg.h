@@ -58,6 +58,8 @@ class CLumivoDlg : public CDialogEx {
     void DescribeForAssistiveTechnology();
     void FinalisePick();
     void EndDraw();
+    // "one" for a single winner, otherwise "many" with the number.
+    static CString WinnersText(UINT one, UINT many, std::uint32_t winners);
     void ShowPoolEmpty();
 
     HICON m_hIcon;

@@ -46,6 +46,13 @@ void CLumivoDlg::OnBnClickedStart() {
     SetTimer(DRAW_TIMER, kTickMs, nullptr);
     // While the readout spins, Enter stops it.
     SetDefID(IDC_STOP);
+    Announce(WinnersText(IDS_ANNOUNCE_STARTED_ONE, IDS_ANNOUNCE_STARTED, m_nCount));
+}
+
+CString CLumivoDlg::WinnersText(UINT one, UINT many, std::uint32_t winners) {
+    if (winners == 1)
+        return platform::LoadString(one);
+    return FormatMessageText(platform::LoadString(many), crt::FormatUnsigned(winners).View());
 }
 
 void CLumivoDlg::ShowPoolEmpty() {
@@ -91,7 +98,15 @@ void CLumivoDlg::FinalisePick() {
         }
     } resume{*this};
 
-    m_editReadout.SetWindowText(GetDrawText(m_nStopIndex));
+    const CString winner = GetDrawText(m_nStopIndex);
+    m_editReadout.SetWindowText(winner);
+    // Said at once, and heard during the hold: the screen reader's questions about it are
+    // answered while the thread sleeps.
+    const CString place = FormatMessageText(platform::LoadString(IDS_ANNOUNCE_PLACE),
+                                            crt::FormatUnsigned(m_nPick).View(),
+                                            crt::FormatUnsigned(m_nCount).View());
+    Announce(
+        FormatMessageText(platform::LoadString(IDS_ANNOUNCE_WINNER), place.View(), winner.View()));
     // Disarmed before the flush, so no tick can reach this pick from inside it.
     KillTimer(DRAW_TIMER);
     FlushMessageQueue();
@@ -115,6 +130,7 @@ void CLumivoDlg::FinalisePick() {
     const bool ranOut = m_nPick < m_nCount;
     const std::uint32_t drawn = m_nPick;
     EndDraw();
+    Announce(WinnersText(IDS_ANNOUNCE_FINISHED_ONE, IDS_ANNOUNCE_FINISHED, drawn));
     if (ranOut)
         AfxMessageBox(FormatMessageText(platform::LoadString(IDS_POOL_RAN_OUT),
                                         crt::FormatUnsigned(drawn).View(),

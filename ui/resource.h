@@ -20,7 +20,13 @@ inline constexpr unsigned IDS_COLUMN_CHN_NAME = 212;
 inline constexpr unsigned IDS_COLUMN_TEL = 213;
 inline constexpr unsigned IDS_COLUMN_CLUB = 214;
 inline constexpr unsigned IDS_READOUT_FACE = 215;
-// What assistive technology is told: the list's name, the buttons' purpose.
+// What assistive technology is told: announcements, the list's name, the buttons' purpose.
+inline constexpr unsigned IDS_ANNOUNCE_STARTED = 220;
+inline constexpr unsigned IDS_ANNOUNCE_STARTED_ONE = 221;
+inline constexpr unsigned IDS_ANNOUNCE_PLACE = 222;
+inline constexpr unsigned IDS_ANNOUNCE_WINNER = 223;
+inline constexpr unsigned IDS_ANNOUNCE_FINISHED = 224;
+inline constexpr unsigned IDS_ANNOUNCE_FINISHED_ONE = 225;
 inline constexpr unsigned IDS_WINNERS_NAME = 226;
 inline constexpr unsigned IDS_START_DESCRIPTION = 227;
 inline constexpr unsigned IDS_STOP_DESCRIPTION = 228;

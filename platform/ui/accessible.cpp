@@ -1,5 +1,6 @@
 #include "platform/ui/accessible.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QAccessibleWidget>
@@ -370,7 +371,33 @@ class ListViewAccessible : public QAccessibleWidget, public QAccessibleTableInte
     mutable std::map<std::pair<int, int>, QAccessible::Id> m_cells;
 };
 
+// An announcement: shown, it is spoken; it takes no room, no input and never the focus.
+class Announcement : public QWidget {
+  public:
+    explicit Announcement(QWidget* dialog) : QWidget(dialog) {
+        setObjectName(QStringLiteral("platform.announcement"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+        // Queried while the base was being built, it was told to be a plain widget.
+        RebuildAccessible(*this);
+    }
+};
+
+// An announcement speaks for the program, not as a part of its dialog: a reader that met
+// it inside a dialog would name the dialog before every announcement.
+class AnnouncementAccessible : public QAccessibleWidget {
+  public:
+    explicit AnnouncementAccessible(QWidget* announcement)
+        : QAccessibleWidget(announcement, QAccessible::Notification) {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+    }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (auto* announcement = dynamic_cast<Announcement*>(object))
+        return new AnnouncementAccessible(announcement);
     if (auto* dialog = dynamic_cast<DialogHost*>(object))
         return new DialogAccessible(dialog);
     if (auto* list = dynamic_cast<ListView*>(object))
@@ -484,6 +511,18 @@ void WithoutAccessibleEvents(const QObject& object, const std::function<void()>&
 void NotifyValueChanged(QWidget& field, int value) {
     QAccessibleValueChangeEvent event(&field, value);
     QAccessible::updateAccessibility(&event);
+}
+
+void Announce(QWidget& dialog, const QString& text) {
+    // By name: the class has no meta-object of its own to be found by.
+    auto* announcement = dynamic_cast<Announcement*>(dialog.findChild<QWidget*>(
+        QStringLiteral("platform.announcement"), Qt::FindDirectChildrenOnly));
+    if (announcement == nullptr)
+        announcement = new Announcement(&dialog);  // the dialog owns it
+    // Shown anew each time, so that a repeated text is spoken again.
+    announcement->hide();
+    announcement->setAccessibleName(text);
+    announcement->show();
 }
 
 }  // namespace platform

@@ -24,6 +24,10 @@ void WithoutAccessibleEvents(const QObject& object, const std::function<void()>&
 // Tells assistive technology that a number field now holds value.
 void NotifyValueChanged(QWidget& field, int value);
 
+// Has assistive technology announce text on behalf of the dialog window, without the focus
+// moving.
+void Announce(QWidget& dialog, const QString& text);
+
 // A label that names a control (the property is set on the label): not part of the
 // dialog's own description.
 inline constexpr char kLabelsControl[] = "platform.labelsControl";

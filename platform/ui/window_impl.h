@@ -44,6 +44,7 @@ struct WindowData {
     // Edits: a program-set text too long to show whole, kept whole for GetWindowText.
     bool textCut = false;
     CString fullText;
+    bool textChangesAnnounced = true;
     // List views.
     DWORD listExStyle = 0;
     std::vector<int> columnWidths;

@@ -15,6 +15,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi_impl.h"
@@ -100,9 +101,15 @@ void ReportException(const CException& e) {
 void SetEditText(WindowData& window, QLineEdit& edit, const CString& text) {
     window.textCut = static_cast<std::size_t>(text.GetLength()) > kEditShownUnits;
     window.fullText = window.textCut ? text : CString();
-    edit.setText(window.textCut ? ShownLine(text, kEditShownUnits) : ToQString(text));
-    // An edit whose text is set shows the text's start, whatever its alignment.
-    edit.setCursorPosition(0);
+    const auto set = [&] {
+        edit.setText(window.textCut ? ShownLine(text, kEditShownUnits) : ToQString(text));
+        // An edit whose text is set shows the text's start, whatever its alignment.
+        edit.setCursorPosition(0);
+    };
+    if (window.textChangesAnnounced)
+        set();
+    else
+        WithoutAccessibleEvents(edit, set);
 }
 
 // What a window does with a message that no map entry takes.
@@ -438,6 +445,16 @@ void CWnd::SetAccessibleName(const CString& name) {
 void CWnd::SetAccessibleDescription(const CString& description) {
     if (QWidget* widget = WidgetOf(m_hWnd))
         widget->setAccessibleDescription(ToQString(description));
+}
+
+void CWnd::SetTextChangesAnnounced(bool announced) {
+    if (m_hWnd != nullptr)
+        m_hWnd->textChangesAnnounced = announced;
+}
+
+void CWnd::Announce(const CString& text) {
+    if (QWidget* widget = WidgetOf(m_hWnd))
+        platform::Announce(*widget->window(), platform::ShownLine(text, platform::kEditShownUnits));
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

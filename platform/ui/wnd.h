@@ -90,6 +90,13 @@ class CWnd : public CCmdTarget {
     // its label's unless set here.
     void SetAccessibleName(const CString& name);
     void SetAccessibleDescription(const CString& description);
+    // Whether assistive technology hears of the texts the program sets into this control
+    // (on by default); it reads the text whenever it asks. Off for a text that changes
+    // faster than anyone could listen.
+    void SetTextChangesAnnounced(bool announced);
+    // Has assistive technology speak the text now, for the window's dialog, without moving
+    // the focus.
+    void Announce(const CString& text);
 
     HWND m_hWnd = nullptr;
 
