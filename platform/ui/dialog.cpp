@@ -545,6 +545,10 @@ INT_PTR CDialog::DoModal() {
     if (platform::QuitPending())
         PostQuitMessage(platform::QuitCode());
     host.hide();
+    // The owner takes the keyboard back, and assistive technology hears where it is, also
+    // where no window manager hands the activation on.
+    if (owner != nullptr && owner->isVisible())
+        owner->activateWindow();
     platform::ReleaseWindow(*window);
     m_hWnd = nullptr;
     if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this)

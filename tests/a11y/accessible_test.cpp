@@ -191,6 +191,9 @@ TEST_F(AccessibleTest, WindowsAreDialogsDescribedByWhatTheySay) {
         });
         dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
         EXPECT_TRUE(seen) << "the About box opened";
+        // Back in the main window, whatever hands the activation on (or nothing does).
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), window);
     });
     EXPECT_TRUE(m_bodyRan);
 }
