@@ -24,7 +24,7 @@ namespace {
 QString UnrelatedLabelTexts(const QWidget& dialog) {
     QStringList texts;
     for (const QLabel* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (!label->isHidden() && !label->text().isEmpty() && !label->buddy() &&
+        if (!label->isHidden() && !label->text().isEmpty() &&
             !label->property(kLabelsControl).toBool())
             texts << label->text();
     return texts.join(QLatin1Char('\n'));

@@ -123,6 +123,15 @@ void LabelEdits(std::span<const DialogControlTemplate> controls,
             label->setBuddy(edit);
         }
     }
+    // The dialog's other texts are its description (see accessible.h). Tied to the dialog,
+    // they are not read once more as loose texts; one with an ampersand stays loose, as a
+    // buddy would make a mnemonic of it.
+    for (std::size_t i = 0; i < controls.size() && i < children.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(WidgetOf(children[i].get()));
+        if (label != nullptr && !taken[i] && IsTextLabel(controls[i]) &&
+            !label->text().contains(QLatin1Char('&')))
+            label->setBuddy(label->parentWidget());
+    }
 }
 }  // namespace
 

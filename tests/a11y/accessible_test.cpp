@@ -186,6 +186,16 @@ TEST_F(AccessibleTest, WindowsAreDialogsDescribedByWhatTheySay) {
                 EXPECT_EQ(Name(about), QStringLiteral("About Lumivo"));
                 EXPECT_EQ(about->text(QAccessible::Description),
                           QStringLiteral("Lumivo, Version 1.0\n© 2026 the Lumivo developers"));
+                // Tied to the dialog they describe, its texts are not read again as loose
+                // ones.
+                for (QLabel* label : top->findChildren<QLabel*>()) {
+                    if (label->text().isEmpty())
+                        continue;
+                    SCOPED_TRACE(label->text().toStdString());
+                    const auto relations = Interface(label)->relations();
+                    ASSERT_EQ(relations.size(), 1);
+                    EXPECT_EQ(relations.first().first, about);
+                }
                 QTest::keyClick(top, Qt::Key_Escape);
             }
         });
