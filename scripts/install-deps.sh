@@ -18,6 +18,8 @@ packages=(
   # The virtual screen's test speaks VNC's handshake itself and needs DES for it; it holds
   # a port with a few lines of Python.
   openssl python3
+  # The screen reader test: Orca on its own session and accessibility bus.
+  orca speech-dispatcher at-spi2-core dbus-x11
   desktop-file-utils appstream dpkg-dev file
   # scripts/coverage.sh
   gcovr

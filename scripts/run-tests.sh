@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the suite, the run command's private virtual screen, the same suite under
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a
-# bounded time, and the real-window test.
+# bounded time, the real-window test and a draw run by keys alone with the screen reader
+# listening.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -34,4 +35,9 @@ fi
 if [[ -f tests/window/run.sh ]]; then
   echo "== the real window"
   bash tests/window/run.sh "$build"
+fi
+
+if [[ -f tests/screen-reader/run.sh ]]; then
+  echo "== the screen reader"
+  bash tests/screen-reader/run.sh "$build"
 fi

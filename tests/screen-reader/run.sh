@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# A draw run by keys alone, with the real screen reader listening: Orca on the
+# accessibility bus of a virtual screen (Xvfb), speaking through Speech Dispatcher into a
+# file instead of a sound card.
+#
+#   bash tests/screen-reader/run.sh <build-dir>
+#
+# Types the roster's path into the file dialog, sets Count to 3 with the arrows, starts,
+# stops three times, reads the winners list, opens the About box from the window menu and
+# closes Lumivo with Esc, checking after every key that Orca said what a blind organiser
+# needs to hear. What Orca said stays in <build-dir>/screen-reader-test/spoken.txt (one
+# utterance a line), its own log, as far as it was written, in orca.log.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 <build-dir>" >&2
+  exit 2
+fi
+build=$(cd "$1" 2>/dev/null && pwd) || {
+  echo "FAIL: screen reader test: no build folder $1"
+  exit 1
+}
+program=$build/app/Lumivo
+out=$build/screen-reader-test
+
+fail() {
+  echo "FAIL: screen reader test: $*"
+  if [[ -f $out/spoken.txt ]]; then
+    echo "--- what Orca said (last 40 lines):"
+    tail -n 40 "$out/spoken.txt"
+  fi
+  exit 1
+}
+
+for tool in Xvfb xdotool dbus-launch orca speech-dispatcher; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is not installed (packages xvfb, xdotool, dbus-x11, orca, speech-dispatcher)"
+done
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+[[ -x $bus_launcher ]] || fail "no $bus_launcher (package at-spi2-core)"
+[[ -x $program ]] || fail "no program at $program (build first)"
+
+rm -rf "$out"
+mkdir -p "$out"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-reader.XXXXXX")
+pids=()
+
+# The processes started here and theirs (the accessibility bus starts its registry).
+descendants() {
+  local pid child
+  for pid in "$@"; do
+    echo "$pid"
+    for child in $(pgrep -P "$pid"); do
+      descendants "$child"
+    done
+  done
+}
+cleanup() {
+  local all pid
+  all=$(descendants "${pids[@]}")
+  for pid in $all; do
+    kill "$pid" 2>/dev/null
+  done
+  sleep 0.3
+  for pid in $all; do
+    kill -9 "$pid" 2>/dev/null
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
+wait_for() {
+  local end=$((SECONDS + $1))
+  shift
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A free display, as the window test finds one.
+display=
+for n in $(seq 161 220); do
+  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  if wait_for 10 env DISPLAY=":$n" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 &&
+    [[ $({ tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null) == "$xvfb_pid" ]]; then
+    display=:$n
+    pids+=("$xvfb_pid")
+    break
+  fi
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+done
+[[ -n $display ]] || fail "could not start Xvfb on a free display"
+
+# A session of its own: home, runtime folder, session bus, accessibility bus.
+export DISPLAY=$display HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+unset XDG_CACHE_HOME XDG_STATE_HOME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+unset AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/speech-dispatcher/modules"
+chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(dbus-launch --sh-syntax)" || fail "could not start a session bus"
+pids+=("$DBUS_SESSION_BUS_PID")
+"$bus_launcher" --launch-immediately >"$out/at-spi.log" 2>&1 &
+pids+=($!)
+
+# Speech Dispatcher's generic module writes every utterance to a file, one a line.
+export SPOKEN=$out/spoken.txt
+: >"$SPOKEN"
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
+LogLevel 3
+LogDir "default"
+AudioOutputMethod "libao"
+AddModule "capture" "sd_generic" "capture.conf"
+DefaultModule capture
+DefaultLanguage "en"
+EOF
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/capture.conf" <<'EOF'
+GenericExecuteSynth "printf '%s\\n' \'$DATA\' >> $SPOKEN"
+GenericCmdDependency "printf"
+AddVoice "en" "MALE1" "en"
+DefaultVoice "en"
+EOF
+speech-dispatcher --run-daemon --timeout 0 >"$out/speech-dispatcher.log" 2>&1
+speechd=$XDG_RUNTIME_DIR/speech-dispatcher
+wait_for 10 test -S "$speechd/speechd.sock" -a -s "$speechd/pid/speech-dispatcher.pid" ||
+  fail "Speech Dispatcher did not start (see $out/speech-dispatcher.log)"
+pids+=("$(cat "$speechd/pid/speech-dispatcher.pid")")
+
+orca --replace --debug-file="$out/orca.log" >"$out/orca.out" 2>&1 &
+pids+=($!)
+
+# Lines Orca has said since mark (a line count of the file).
+said_since() { tail -n +"$(($1 + 1))" "$SPOKEN"; }
+mark() { wc -l <"$SPOKEN"; }
+# Waits up to $2 seconds for a line since mark $1 that contains $3 (fixed text).
+heard() { said_since "$1" | grep -qF -- "$2"; }
+expect() {
+  local since=$1 seconds=$2 text=$3
+  wait_for "$seconds" heard "$since" "$text" || fail "Orca did not say \"$text\" ($4)"
+}
+# Presses keys, then waits until Orca said each expected text.
+step() {
+  local what=$1 keys=$2
+  shift 2
+  local since
+  since=$(mark)
+  # shellcheck disable=SC2086
+  timeout 20 xdotool key --delay 80 $keys
+  local text
+  for text in "$@"; do
+    expect "$since" 10 "$text" "$what"
+  done
+}
+
+expect 0 20 "Screen reader on" "Orca starting"
+
+env QT_QPA_PLATFORM=xcb "$program" >"$out/lumivo.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+
+expect 0 20 "File name" "the file dialog"
+timeout 20 xdotool type --delay 15 "$source_dir/examples/roster.csv"
+step "choosing the roster" Return "Lumivo dialog" "read only text"
+
+step "Tab to the winners list" Tab "Winners" "table with 0 rows 5 columns"
+step "Tab to Count" Tab "Count: 1 spin button"
+step "Up" Up "2"
+step "Up again" Up "3"
+step "Tab to start" Tab "Start the draw"
+
+since=$(mark)
+step "Enter starts" Return "Draw started: 3 winners."
+for pick in 1 2 3; do
+  step "stop $pick" Return "Winner $pick of 3: "
+  # Keys given while the winner is held are dropped: the next stop waits for the spin.
+  sleep 2.5
+done
+expect "$since" 10 "Draw finished: 3 winners." "the draw's end"
+sleep 1
+draw=$(said_since "$since")
+for pick in 1 2 3; do
+  n=$(grep -cF "Winner $pick of 3: " <<<"$draw")
+  ((n == 1)) || fail "winner $pick was said $n times"
+done
+# Nothing of the spin: every line of the draw is a key, a button, or an announcement.
+others=$(grep -vE '^(return ?|notification (Draw started|Winner [1-3] of 3|Draw finished).*|.*push button\.|Stop: fix the winner\.|Start the draw\.)$' <<<"$draw")
+[[ -z $others ]] || fail "Orca said more than the draw's announcements: $others"
+
+step "Shift+Tab to Count" shift+Tab "Count: 3 spin button"
+step "Shift+Tab to the winners list" shift+Tab "table with 3 rows 5 columns" "No: " "Chn Name: "
+step "Down in the list" Down "No: " "Name: " "Tel: " "Club: "
+
+step "Tab back to start" "Tab Tab" "Start the draw"
+step "the window menu from a button" shift+F10 "F10"
+step "its first item" Down "Move"
+step "leaving the menu" Escape "escape"
+step "the window menu" alt+space "space"
+step "its first item" Down "Move"
+step "About" a "About Lumivo dialog Lumivo, Version 1.0" "2026 the Lumivo developers" "OK push button"
+step "closing About" Return "Lumivo dialog" "Start the draw"
+
+timeout 20 xdotool key Escape
+exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 10 exited || fail "Lumivo did not end within 10 s of Escape"
+wait "$app_pid"
+code=$?
+((code == 0)) || fail "Lumivo ended with exit code $code (see $out/lumivo.log)"
+
+echo "PASS: screen reader test: Orca announced the draw, its three winners once each, the table and the About box (transcript in $out/spoken.txt)"
