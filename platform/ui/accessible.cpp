@@ -133,9 +133,8 @@ class SpinFieldAccessible : public QAccessibleWidget,
         return arrows ? QVariant(arrows->pos) : QVariant();
     }
     void setCurrentValue(const QVariant& value) override {
-        if (const WindowData* arrows = Arrows())
-            if (auto* control =
-                    dynamic_cast<SpinArrows*>(WidgetOf(const_cast<WindowData*>(arrows))))
+        if (WindowData* arrows = Arrows())
+            if (auto* control = dynamic_cast<SpinArrows*>(WidgetOf(arrows)))
                 control->SetPos(value.toInt());
     }
     QVariant maximumValue() const override {
@@ -149,7 +148,7 @@ class SpinFieldAccessible : public QAccessibleWidget,
     QVariant minimumStepSize() const override { return 1; }
 
     // The up-down control that shows its number in this field, if any.
-    static const WindowData* ArrowsOf(const QWidget& field) {
+    static WindowData* ArrowsOf(const QWidget& field) {
         const WindowData* window = WindowFromWidget(&field);
         if (window == nullptr || window->parent == nullptr)
             return nullptr;
@@ -162,7 +161,7 @@ class SpinFieldAccessible : public QAccessibleWidget,
 
   private:
     QLineEdit& Edit() const { return *static_cast<QLineEdit*>(widget()); }
-    const WindowData* Arrows() const { return ArrowsOf(*widget()); }
+    WindowData* Arrows() const { return ArrowsOf(*widget()); }
 };
 
 // A list view's cells and its header's: each knows its list and where it stands.
@@ -279,9 +278,8 @@ class ListViewAccessible : public QAccessibleWidget, public QAccessibleTableInte
         return Cell(index / columns - HeaderRows(), index % columns);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const QAccessibleTableCellInterface* cell =
-            child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
-        if (cell == nullptr || child->parent() != static_cast<const QAccessibleInterface*>(this))
+        const auto* cell = dynamic_cast<const ListCellAccessible*>(child);
+        if (cell == nullptr || cell->parent() != static_cast<const QAccessibleInterface*>(this))
             return -1;
         return (cell->rowIndex() + HeaderRows()) * columnCount() + cell->columnIndex();
     }
