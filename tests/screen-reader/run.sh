@@ -41,6 +41,12 @@ done
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 [[ -x $bus_launcher ]] || fail "no $bus_launcher (package at-spi2-core)"
 [[ -x $program ]] || fail "no program at $program (build first)"
+# Orca runs once per user; one that runs already is someone's screen reader, and not ours
+# to end.
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+  echo "SKIP: screen reader test: Orca already runs for this user"
+  exit 0
+fi
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -135,7 +141,7 @@ wait_for 10 test -S "$speechd/speechd.sock" -a -s "$speechd/pid/speech-dispatche
   fail "Speech Dispatcher did not start (see $out/speech-dispatcher.log)"
 pids+=("$(cat "$speechd/pid/speech-dispatcher.pid")")
 
-orca --replace --debug-file="$out/orca.log" >"$out/orca.out" 2>&1 &
+orca --debug-file="$out/orca.log" >"$out/orca.out" 2>&1 &
 pids+=($!)
 
 # Lines Orca has said since mark (a line count of the file).
