@@ -1,7 +1,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
-#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include "platform/core/exceptions.h"
@@ -12,13 +11,15 @@ namespace platform {
 
 int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
-    // The toolkit's own dialogs keep settings of their own; this program writes nothing,
-    // so theirs go to a private folder that is removed at the end.
-    QTemporaryDir scratch;
-    if (scratch.isValid()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
-    }
+#ifdef Q_OS_UNIX
+    // The toolkit's own dialogs keep settings of their own (the file dialog its history and
+    // last folder). Nothing may be written, however the process ends: their file would lie
+    // beneath a device, where no folder can be made, so saving fails quietly and each
+    // dialog starts afresh.
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+#endif
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 1;
