@@ -52,6 +52,8 @@ class ToolkitPrompts : public Prompts {
         QFileDialog dialog(VisibleOwner(request.owner));
         // The toolkit's own dialog, the same everywhere; no desktop dialog service.
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        // Choosing a file changes none: no new folder, no rename, no delete.
+        dialog.setOption(QFileDialog::ReadOnly, true);
         dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         // A typed name of a missing file is returned like any other.
         dialog.setFileMode(QFileDialog::AnyFile);
