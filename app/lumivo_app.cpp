@@ -3,12 +3,16 @@
 #include <memory>
 
 #include "ui/lumivo_dlg.h"
+#include "ui/resource.h"
 
 BEGIN_MESSAGE_MAP(CLumivoApp, CWinApp)
 ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CLumivoApp::CLumivoApp() : CWinApp(nullptr) {
+    // The program's texts are in place before the layer's entry, which may need them to say
+    // that no display can be opened.
+    ui::RegisterResources();
     m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the suite, the run command's private virtual screen, the same suite under
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a
-# bounded time, the real-window test and a draw run by keys alone with the screen reader
+# bounded time, the real-window tests and a draw run by keys alone with the screen reader
 # listening.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +36,9 @@ if [[ -f tests/window/run.sh ]]; then
   echo "== the real window"
   bash tests/window/run.sh "$build"
 fi
+
+echo "== starting without a working display"
+bash tests/window/display.sh "$build"
 
 if [[ -f tests/screen-reader/run.sh ]]; then
   echo "== the screen reader"

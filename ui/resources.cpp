@@ -39,6 +39,15 @@ constexpr platform::StringEntry kStrings[] = {
     {IDS_START_DESCRIPTION, u"Start the draw"},
     {IDS_STOP_DESCRIPTION, u"Stop: fix the winner"},
     {IDS_CLOSE_DESCRIPTION, u"Close Lumivo"},
+    // In place of the layer's own, to name the way to a virtual screen.
+    {platform::IDS_DISPLAY_UNREACHABLE,
+     u"Cannot open the display %1. Log in to the desktop and start Lumivo there. Without a "
+     u"desktop, unset DISPLAY and WAYLAND_DISPLAY, then run bash scripts/dev.sh run: it shows "
+     u"Lumivo on a virtual screen."},
+    {platform::IDS_NO_DISPLAY,
+     u"No display was found: neither DISPLAY nor WAYLAND_DISPLAY is set. Log in to the desktop "
+     u"and start Lumivo there, or run bash scripts/dev.sh run: it shows Lumivo on a virtual "
+     u"screen."},
 };
 
 constexpr DialogControlTemplate kMainControls[] = {

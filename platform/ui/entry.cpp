@@ -3,14 +3,21 @@
 #include <QtCore/QSettings>
 #include <QtWidgets/QApplication>
 
+#include <memory>
+
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
+#include "platform/ui/startup.h"
 #include "platform/ui/window_impl.h"
 
 namespace platform {
 
 int RunApplication(int argc, char** argv) {
-    QApplication application(argc, argv);
+    const auto application = [&] {
+        ToolkitStartGuard guard(
+            FromQString(QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName()));
+        return std::make_unique<QApplication>(argc, argv);
+    }();
 #ifdef Q_OS_UNIX
     // The toolkit's own dialogs keep settings of their own (the file dialog its history and
     // last folder). Nothing may be written, however the process ends: their file would lie

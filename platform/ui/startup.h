@@ -1,0 +1,54 @@
+#pragma once
+// What the layer's entry settles before and while the toolkit starts. Private to the layer.
+#include <QtCore/QByteArray>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QString>
+#include <QtCore/QtMessageHandler>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/core/cstring.h"
+
+namespace platform {
+
+// Stands around the making of the toolkit's application. A display the toolkit cannot
+// open, or one that does not answer, ends the process with one line on stderr naming the
+// display and what to do, and exit code 1: no abort, no core dump, none of the toolkit's
+// own lines. The toolkit's other messages are held back meanwhile and pass on when the
+// guard ends.
+class ToolkitStartGuard {
+  public:
+    explicit ToolkitStartGuard(CString programName);
+    ~ToolkitStartGuard();
+    ToolkitStartGuard(const ToolkitStartGuard&) = delete;
+    ToolkitStartGuard& operator=(const ToolkitStartGuard&) = delete;
+
+    // Messages that begin with this are dropped rather than passed on: ones the layer
+    // brings about itself on purpose.
+    void Drop(QString prefix);
+
+  private:
+    struct Held {
+        QtMsgType type;
+        QByteArray file, function, category;
+        int line;
+        QString text;
+    };
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    [[noreturn]] void GiveUp() const;
+    void Watch();
+
+    CString m_programName;
+    QtMessageHandler m_previous = nullptr;
+    std::mutex m_mutex;
+    std::vector<Held> m_held;
+    std::vector<QString> m_dropped;
+    bool m_started = false;
+    std::condition_variable m_startedChanged;
+    std::thread m_watch;
+};
+
+}  // namespace platform

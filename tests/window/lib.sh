@@ -1,0 +1,105 @@
+# Shared by the real-window scripts (sourced): virtual screens, bounded waits, the program's
+# windows, and a cleanup that ends by pid whatever the script started.
+#
+# The sourcing script sets `name` (for messages) and may add pids to `pids` and folders to
+# `scratch_dirs`; everything in them is ended or removed on exit, however the script ends.
+
+pids=()
+scratch_dirs=()
+
+fail() {
+  echo "FAIL: $name: $*"
+  exit 1
+}
+
+# Ends one process by pid: TERM, then KILL if it is still there a moment later.
+end_pid() {
+  local pid=$1
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null
+  for _ in 1 2 3 4 5; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -CONT "$pid" 2>/dev/null
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+cleanup() {
+  local pid dir
+  for pid in "${pids[@]}"; do end_pid "$pid"; done
+  for dir in "${scratch_dirs[@]}"; do rm -rf "$dir"; done
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Every X client call is bounded, so a stuck server ends the test instead of hanging it.
+xdo() { timeout 20 xdotool "$@"; }
+
+# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
+wait_for() {
+  local end=$((SECONDS + $1))
+  shift
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A display number that nothing uses: neither its lock file nor its socket exists.
+unused_display() {
+  local n
+  for n in $(seq "${1:-99}" 250); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || { echo "$n"; return 0; }
+  done
+  return 1
+}
+
+# Starts Xvfb on a free display from number $1 up; sets `display` (":N") and `xvfb_pid`, and
+# adds the pid to `pids`. Another run may take the same number a moment earlier, so the
+# display counts as ours only when its lock holds our pid and it answers.
+start_xvfb() {
+  local n=$(( ${1:-99} - 1 )) log=$2
+  display=
+  xvfb_pid=
+  while n=$(unused_display $((n + 1))); do
+    Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >"$log" 2>&1 &
+    xvfb_pid=$!
+    if wait_for 10 xvfb_up_or_gone "$n" && xvfb_ours "$n"; then
+      display=:$n
+      pids+=("$xvfb_pid")
+      return 0
+    fi
+    end_pid "$xvfb_pid"
+  done
+  return 1
+}
+xvfb_ours() {
+  kill -0 "$xvfb_pid" 2>/dev/null &&
+    [[ $({ tr -d ' \n' <"/tmp/.X$1-lock"; } 2>/dev/null) == "$xvfb_pid" ]] &&
+    DISPLAY=":$1" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1
+}
+xvfb_up_or_gone() { xvfb_ours "$1" || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+
+# The visible windows of process $1 on $DISPLAY whose WM_NAME matches $2, one id a line.
+windows_of() { xdo search --onlyvisible --pid "$1" --name "$2" 2>/dev/null; }
+# The file dialog of process $1: its first visible window not named after the program.
+file_dialog_of() {
+  local id
+  for id in $(windows_of "$1" '.'); do
+    if [[ $(xdo getwindowname "$id" 2>/dev/null) != Lumivo ]]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+# The main window of process $1: the one window named Lumivo once no other is left.
+main_window_of() {
+  local ids
+  ids=($(windows_of "$1" '.'))
+  ((${#ids[@]} == 1)) && [[ $(xdo getwindowname "${ids[0]}" 2>/dev/null) == Lumivo ]] &&
+    echo "${ids[0]}"
+}
