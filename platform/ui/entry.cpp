@@ -16,6 +16,7 @@ int RunApplication(int argc, char** argv) {
     const auto application = [&] {
         ToolkitStartGuard guard(
             FromQString(QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName()));
+        AvoidStartUpWrites(guard);
         return std::make_unique<QApplication>(argc, argv);
     }();
 #ifdef Q_OS_UNIX

@@ -2,6 +2,9 @@
 
 #include <QtCore/QByteArray>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +56,45 @@ bool BeingDebugged() {
     return false;
 }
 
+// A folder of this user's alone, as a runtime folder must be.
+bool PrivateFolder(const QByteArray& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+}
+
+bool OwnSocket(const QByteArray& path) {
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
 }  // namespace
+
+void AvoidStartUpWrites(ToolkitStartGuard& guard) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!PrivateFolder(runtime)) {
+        // The toolkit would make the folder XDG_RUNTIME_DIR names, or else one in the
+        // temporary folder. It is told of no runtime folder when the named one does not
+        // exist, and the temporary folder lies beneath a device, where nothing can be made:
+        // it finds no runtime folder, says so, and goes on. Nothing else here uses either.
+        struct stat info {};
+        if (!runtime.isEmpty() && ::lstat(runtime.constData(), &info) != 0)
+            qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", "/dev/null");
+        guard.Drop(QStringLiteral("QStandardPaths: "));
+    }
+    // Without a session bus the bus library starts one (dbus-launch), which writes its
+    // address into the home folder and stays running. A bus started for this program alone
+    // would serve nothing: an address that refuses at once takes its place.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        !(PrivateFolder(runtime) && OwnSocket(runtime + "/bus")))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
+#else
+    (void)guard;
+#endif
+}
 
 ToolkitStartGuard::ToolkitStartGuard(CString programName) : m_programName(std::move(programName)) {
     g_guard = this;

@@ -51,4 +51,10 @@ class ToolkitStartGuard {
     std::thread m_watch;
 };
 
+// Keeps the toolkit from making files as it starts, in this process's environment only: the
+// runtime folder it makes when XDG_RUNTIME_DIR names no private folder of this user's, and
+// the message bus the bus library starts when there is none, which records its address in
+// the home folder. The toolkit's complaint about the runtime folder goes to the guard.
+void AvoidStartUpWrites(ToolkitStartGuard& guard);
+
 }  // namespace platform
