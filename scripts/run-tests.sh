@@ -37,6 +37,9 @@ if [[ -f tests/window/run.sh ]]; then
   bash tests/window/run.sh "$build"
 fi
 
+echo "== nothing written, however the program ends"
+bash tests/window/writes.sh "$build"
+
 echo "== starting without a working display"
 bash tests/window/display.sh "$build"
 

@@ -65,6 +65,9 @@ namespace platform {
 // uses windows gets it as its toolkit application object is made; one that only wants
 // timers calls it after making that object.
 void InstallToolkitClock();
+// What belongs to the whole process, for the executable's main before anything else: a
+// crash leaves no core file behind.
+void PrepareProcess();
 // The layer's entry, for the executable's main.
 int RunApplication(int argc, char** argv);
 // The restart command registered with session management, for tests: the program, its

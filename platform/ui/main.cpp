@@ -1,5 +1,6 @@
 #include "platform/ui/app.h"
 
 int main(int argc, char** argv) {
+    platform::PrepareProcess();
     return platform::RunApplication(argc, argv);
 }

@@ -2,8 +2,11 @@
 
 #include <QtCore/QByteArray>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -56,6 +59,7 @@ bool BeingDebugged() {
     return false;
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 // A folder of this user's alone, as a runtime folder must be.
 bool PrivateFolder(const QByteArray& path) {
     struct stat info {};
@@ -68,8 +72,21 @@ bool OwnSocket(const QByteArray& path) {
     return ::stat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
            info.st_uid == ::geteuid();
 }
+#endif
 
 }  // namespace
+
+void PrepareProcess() {
+#ifdef Q_OS_UNIX
+    // The layer writes no file, and a crash is no exception: a core file would hold all the
+    // program had in memory.
+    rlimit core{};
+    if (::getrlimit(RLIMIT_CORE, &core) == 0) {
+        core.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &core);
+    }
+#endif
+}
 
 void AvoidStartUpWrites(ToolkitStartGuard& guard) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
