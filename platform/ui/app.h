@@ -66,7 +66,8 @@ namespace platform {
 // timers calls it after making that object.
 void InstallToolkitClock();
 // What belongs to the whole process, for the executable's main before anything else: a
-// crash leaves no core file behind.
+// crash leaves no core file behind, and where the kernel can enforce it the process and
+// whatever it starts can write no file at all.
 void PrepareProcess();
 // The layer's entry, for the executable's main.
 int RunApplication(int argc, char** argv);

@@ -3,9 +3,15 @@
 #include <QtCore/QByteArray>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/landlock.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #endif
 
 #include <chrono>
@@ -74,6 +80,66 @@ bool OwnSocket(const QByteArray& path) {
 }
 #endif
 
+#ifdef Q_OS_LINUX
+#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
+#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14)
+#endif
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+// From here on the process, and whatever it starts, can make, change, rename or remove no
+// file: the toolkit and the libraries under it have caches of their own (fontconfig's, for
+// one, when a font folder is new to it), and none of them may be written. Devices stay
+// writable (the terminal, /dev/null, the graphics card). A kernel without Landlock leaves
+// the layer's other measures on their own.
+void ForbidFileWrites() {
+    const long abi =
+        ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1)
+        return;
+    __u64 writes = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR |
+                   LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR |
+                   LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG |
+                   LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO |
+                   LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
+    if (abi >= 2)
+        writes |= LANDLOCK_ACCESS_FS_REFER;
+    __u64 deviceWrites = LANDLOCK_ACCESS_FS_WRITE_FILE;
+    if (abi >= 3) {
+        writes |= LANDLOCK_ACCESS_FS_TRUNCATE;
+        deviceWrites |= LANDLOCK_ACCESS_FS_TRUNCATE;
+    }
+    landlock_ruleset_attr ruleset{};
+    ruleset.handled_access_fs = writes;
+    const FileDescriptor rules(
+        static_cast<int>(::syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0)));
+    const FileDescriptor devices(::open("/dev", O_PATH | O_CLOEXEC));
+    if (rules.get() < 0 || devices.get() < 0)
+        return;
+    landlock_path_beneath_attr beneath{};
+    beneath.allowed_access = deviceWrites;
+    beneath.parent_fd = devices.get();
+    if (::syscall(SYS_landlock_add_rule, rules.get(), LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) != 0)
+        return;
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return;
+    ::syscall(SYS_landlock_restrict_self, rules.get(), 0);
+}
+#endif
+
 }  // namespace
 
 void PrepareProcess() {
@@ -85,6 +151,11 @@ void PrepareProcess() {
         core.rlim_cur = 0;
         ::setrlimit(RLIMIT_CORE, &core);
     }
+#endif
+#ifdef Q_OS_LINUX
+    // Before any thread starts: the restriction holds for the thread that asks and for the
+    // threads it starts afterwards.
+    ForbidFileWrites();
 #endif
 }
 

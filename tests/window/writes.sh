@@ -3,9 +3,11 @@
 # XDG folders, runtime folder (once set, once unset) and working folder; it chooses the
 # roster by typing its path into the file dialog (so that the dialog has history to save),
 # reaches the main window and ends one of five ways: Escape, SIGTERM (what a logout sends),
-# SIGKILL, SIGSEGV, SIGABRT. Afterwards every one of those folders must be empty, the roster
-# byte for byte as it was with its modification time unchanged, and no helper program run
-# (a stand-in dbus-launch on PATH notes any call).
+# SIGKILL, SIGSEGV, SIGABRT. The data folder holds a font that fontconfig has no cache for.
+# Afterwards every one of those folders must be empty (but for that font), no font cache be
+# made for it in the system's cache folder either, the roster byte for byte as it was with
+# its modification time unchanged, and no helper program run (a stand-in dbus-launch on
+# PATH notes any call).
 #
 #   bash tests/window/writes.sh <build-dir>
 set -uo pipefail
@@ -41,6 +43,8 @@ echo "\$0 \$*" >>"$scratch/calls/dbus-launch"
 exit 1
 EOF
 chmod +x "$scratch/bin/dbus-launch"
+font=$(find /usr/share/fonts -name '*.ttf' -print -quit 2>/dev/null)
+[[ -f $font ]] || fail "no font file under /usr/share/fonts (package fonts-liberation2)"
 
 # Plays the user up to the main window; "" on success, otherwise what went wrong.
 drive() {
@@ -61,8 +65,12 @@ run_once() {
   local ending=$1 runtime_mode=$2 run=$scratch/run pid code win expected
   problem=
   rm -rf "$run"
-  mkdir -p "$run"/{home,tmp,config,cache,data,state,runtime,cwd}
+  mkdir -p "$run"/{home,tmp,config,cache,data/fonts,state,runtime,cwd}
   chmod 700 "$run/runtime"
+  cp "$font" "$run/data/fonts/"
+  # fontconfig names a folder's cache after the MD5 sum of its path.
+  local font_cache
+  font_cache=$(printf %s "$run/data/fonts" | md5sum | cut -d' ' -f1)
   local -a runtime_env=(XDG_RUNTIME_DIR="$run/runtime")
   [[ $runtime_mode == unset ]] && runtime_env=()
   (
@@ -103,8 +111,15 @@ run_once() {
   fi
   end_pid "$pid"
   local left
-  left=$(cd "$run" && find . -mindepth 2 | sort | tr '\n' ' ')
+  left=$(cd "$run" && find . -mindepth 2 ! -path ./data/fonts ! -path "./data/fonts/${font##*/}" |
+    sort | tr '\n' ' ')
   [[ -n $left ]] && problem+="${problem:+; }left behind: $left"
+  local cache
+  for cache in /var/cache/fontconfig/"$font_cache"-*; do
+    [[ -e $cache ]] || continue
+    problem+="${problem:+; }a font cache was made: $cache"
+    rm -f "$cache"
+  done
   cmp -s "$roster" "$scratch/roster.orig" || problem+="${problem:+; }the roster changed"
   [[ $(stat -c %y "$roster") == $(stat -c %y "$scratch/roster.orig") ]] ||
     problem+="${problem:+; }the roster's modification time changed"
