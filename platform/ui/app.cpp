@@ -15,6 +15,7 @@
 #include "platform/core/strings.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/startup.h"
 #include "platform/ui/window_impl.h"
 
 namespace {
@@ -134,7 +135,7 @@ BOOL CWinApp::InitInstance() {
     if (!(m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RESTART))
         return TRUE;
     // A restarted instance gets its own arguments back, then the switch and a fresh id.
-    QStringList command = QCoreApplication::arguments();
+    QStringList command = platform::ProgramArguments();
     if (command.isEmpty())
         command << platform::ToQString(m_pszExeName);
     command << QStringLiteral("/RestartByRestartManager:") +

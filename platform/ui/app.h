@@ -69,7 +69,8 @@ void InstallToolkitClock();
 // crash leaves no core file behind, and where the kernel can enforce it the process and
 // whatever it starts can write no file at all.
 void PrepareProcess();
-// The layer's entry, for the executable's main.
+// The layer's entry, for the executable's main. The toolkit sees only the program's name;
+// the arguments change nothing but the restart command.
 int RunApplication(int argc, char** argv);
 // The restart command registered with session management, for tests: the program, its
 // arguments, the restart switch and the identifier.

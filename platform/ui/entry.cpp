@@ -13,11 +13,19 @@
 namespace platform {
 
 int RunApplication(int argc, char** argv) {
+    // The toolkit takes options of its own from the command line (-reverse, -stylesheet,
+    // -platform, -qwindowgeometry and more). No argument may change what the program does or
+    // shows, so the toolkit gets the program's name alone; the arguments only go into the
+    // restart command.
+    KeepProgramArguments(argc, argv);
+    char* toolkitArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    int toolkitArgc = toolkitArgv[0] != nullptr ? 1 : 0;
     const auto application = [&] {
-        ToolkitStartGuard guard(
-            FromQString(QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName()));
+        ToolkitStartGuard guard(FromQString(
+            QFileInfo(toolkitArgc > 0 ? QString::fromLocal8Bit(toolkitArgv[0]) : QString())
+                .fileName()));
         AvoidStartUpWrites(guard);
-        return std::make_unique<QApplication>(argc, argv);
+        return std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
     }();
 #ifdef Q_OS_UNIX
     // The toolkit's own dialogs keep settings of their own (the file dialog its history and

@@ -28,6 +28,7 @@ namespace platform {
 namespace {
 
 ToolkitStartGuard* g_guard = nullptr;
+QStringList g_arguments;
 
 // Long enough for a display across a slow network; a display that has not answered by
 // then never will (a stopped server, a host that drops the connection silently).
@@ -141,6 +142,16 @@ void ForbidFileWrites() {
 #endif
 
 }  // namespace
+
+void KeepProgramArguments(int argc, char** argv) {
+    g_arguments.clear();
+    for (int i = 0; i < argc && argv[i] != nullptr; ++i)
+        g_arguments << QString::fromLocal8Bit(argv[i]);
+}
+
+const QStringList& ProgramArguments() {
+    return g_arguments;
+}
 
 void PrepareProcess() {
 #ifdef Q_OS_UNIX

@@ -3,6 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QMessageLogContext>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QtMessageHandler>
 
 #include <condition_variable>
@@ -50,6 +51,11 @@ class ToolkitStartGuard {
     std::condition_variable m_startedChanged;
     std::thread m_watch;
 };
+
+// The program's command line as it was started (the program, then its arguments), kept
+// for the restart command; the toolkit never sees the arguments.
+void KeepProgramArguments(int argc, char** argv);
+const QStringList& ProgramArguments();
 
 // Keeps the toolkit from making files as it starts, in this process's environment only: the
 // runtime folder it makes when XDG_RUNTIME_DIR names no private folder of this user's, and
