@@ -43,6 +43,9 @@ bash tests/window/writes.sh "$build"
 echo "== starting without a working display"
 bash tests/window/display.sh "$build"
 
+echo "== on Wayland"
+bash tests/window/wayland.sh "$build"
+
 if [[ -f tests/screen-reader/run.sh ]]; then
   echo "== the screen reader"
   bash tests/screen-reader/run.sh "$build"

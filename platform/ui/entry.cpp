@@ -24,6 +24,7 @@ int RunApplication(int argc, char** argv) {
         ToolkitStartGuard guard(FromQString(
             QFileInfo(toolkitArgc > 0 ? QString::fromLocal8Bit(toolkitArgv[0]) : QString())
                 .fileName()));
+        ChooseDisplaySystem();
         AvoidStartUpWrites(guard);
         return std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
     }();

@@ -143,6 +143,18 @@ void ForbidFileWrites() {
 
 }  // namespace
 
+void ChooseDisplaySystem() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    // On a Wayland desktop that also runs an X server the toolkit would pick Wayland. Its
+    // X11 support is the better tried of the two in the versions this runs on (6.4's
+    // Wayland client still crashes in its text input where the compositor has no seat).
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+}
+
 void KeepProgramArguments(int argc, char** argv) {
     g_arguments.clear();
     for (int i = 0; i < argc && argv[i] != nullptr; ++i)

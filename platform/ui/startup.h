@@ -52,6 +52,10 @@ class ToolkitStartGuard {
     std::thread m_watch;
 };
 
+// Picks the display system when QT_QPA_PLATFORM does not name one: X11 wherever DISPLAY is
+// set, Wayland where only WAYLAND_DISPLAY is. Applies to this process's environment only.
+void ChooseDisplaySystem();
+
 // The program's command line as it was started (the program, then its arguments), kept
 // for the restart command; the toolkit never sees the arguments.
 void KeepProgramArguments(int argc, char** argv);
