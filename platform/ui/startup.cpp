@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <pthread.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <linux/landlock.h>
 #include <sys/prctl.h>
@@ -173,6 +177,23 @@ void PrepareProcess() {
     if (::getrlimit(RLIMIT_CORE, &core) == 0) {
         core.rlim_cur = 0;
         ::setrlimit(RLIMIT_CORE, &core);
+    }
+#endif
+#ifdef __GLIBC__
+    // An address-space limit (ulimit -v) is spent on reservations, not on use: each thread
+    // would get a malloc arena of 64 MiB and a stack of 8 MiB. Under a limit the toolkit's
+    // worker threads then fail to start, and the work it handed them is never done. One
+    // arena, and stacks of a size the toolkit's threads never come near, leave the room
+    // for what is really used.
+    mallopt(M_ARENA_MAX, 1);
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        constexpr std::size_t kStack = 256 * 1024;
+        std::size_t stack = 0;
+        if (pthread_attr_getstacksize(&attributes, &stack) == 0 && stack > kStack &&
+            pthread_attr_setstacksize(&attributes, kStack) == 0)
+            pthread_setattr_default_np(&attributes);
+        pthread_attr_destroy(&attributes);
     }
 #endif
 #ifdef Q_OS_LINUX
