@@ -46,6 +46,9 @@ bash tests/window/display.sh "$build"
 echo "== on Wayland"
 bash tests/window/wayland.sh "$build"
 
+echo "== under address-space limits"
+bash tests/window/memory.sh "$build"
+
 if [[ -f tests/screen-reader/run.sh ]]; then
   echo "== the screen reader"
   bash tests/screen-reader/run.sh "$build"

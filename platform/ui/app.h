@@ -66,8 +66,9 @@ namespace platform {
 // timers calls it after making that object.
 void InstallToolkitClock();
 // What belongs to the whole process, for the executable's main before anything else: a
-// crash leaves no core file behind, and where the kernel can enforce it the process and
-// whatever it starts can write no file at all.
+// crash leaves no core file behind (and says "Out of memory." when memory has run out),
+// threads reserve little address space, and where the kernel can enforce it the process
+// and whatever it starts can write no file at all.
 void PrepareProcess();
 // The layer's entry, for the executable's main. The toolkit sees only the program's name;
 // the arguments change nothing but the restart command.

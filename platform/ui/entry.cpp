@@ -20,14 +20,14 @@ int RunApplication(int argc, char** argv) {
     KeepProgramArguments(argc, argv);
     char* toolkitArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     int toolkitArgc = toolkitArgv[0] != nullptr ? 1 : 0;
+    SayWhenMemoryRunsOut();
     const auto application = [&] {
-        ToolkitStartGuard guard(FromQString(
-            QFileInfo(toolkitArgc > 0 ? QString::fromLocal8Bit(toolkitArgv[0]) : QString())
-                .fileName()));
+        ToolkitStartGuard guard;
         ChooseDisplaySystem();
         AvoidStartUpWrites(guard);
         return std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
     }();
+    const ThreadStartWatch threads;
 #ifdef Q_OS_UNIX
     // The toolkit's own dialogs keep settings of their own (the file dialog its history and
     // last folder). Nothing may be written, however the process ends: their file would lie

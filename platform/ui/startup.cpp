@@ -1,9 +1,12 @@
 #include "platform/ui/startup.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +24,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <string>
 #include <system_error>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/ui/window_impl.h"
 
@@ -32,7 +38,62 @@ namespace platform {
 namespace {
 
 ToolkitStartGuard* g_guard = nullptr;
+ThreadStartWatch* g_watch = nullptr;
 QStringList g_arguments;
+
+// How the toolkit says that a thread could not be made (the system's reason follows).
+bool ThreadStartFailed(const QString& text) {
+    return text.startsWith(u"QThread::start: Thread creation error");
+}
+
+// Whether 64 MiB of address space can still be had, room for the toolkit's display plugin
+// and the libraries under it. When it cannot, the toolkit failing to start, or a crash, is
+// memory running out, and that is what is to be said.
+bool AddressSpaceLeft() {
+#ifdef Q_OS_UNIX
+    constexpr std::size_t kRoom = 64 * 1024 * 1024;
+    void* room =
+        ::mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    ::munmap(room, kRoom);
+#endif
+    return true;
+}
+
+// A line for stderr: the program's name, then the text.
+std::string Line(const CString& text) {
+    const QString program =
+        g_arguments.isEmpty() ? QString() : QFileInfo(g_arguments.first()).fileName();
+    return (program.isEmpty() ? std::string() : program.toStdString() + ": ") + text.ToUtf8() +
+           "\n";
+}
+
+// Made in advance: when memory has run out there may be none left to make it with.
+std::string g_outOfMemoryLine;
+
+// Allocates nothing, so that it works when memory has run out, in a signal handler too.
+[[noreturn]] void EndSaying(const std::string& line) {
+#ifdef Q_OS_UNIX
+    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+        // Nothing more can be said.
+    }
+#else
+    std::fputs(line.c_str(), stderr);
+#endif
+    std::_Exit(1);
+}
+
+#ifdef Q_OS_UNIX
+// A crash where memory has run out (a null image or a failed allocation the toolkit does not
+// check) is said to be that; any other crash goes on as it would have.
+extern "C" void OnCrash(int signal) {
+    if (!g_outOfMemoryLine.empty() && !AddressSpaceLeft())
+        EndSaying(g_outOfMemoryLine);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+#endif
 
 // Long enough for a display across a slow network; a display that has not answered by
 // then never will (a stopped server, a host that drops the connection silently).
@@ -171,6 +232,9 @@ const QStringList& ProgramArguments() {
 
 void PrepareProcess() {
 #ifdef Q_OS_UNIX
+    // A crash for want of memory says so (see OnCrash).
+    for (const int signal : {SIGSEGV, SIGBUS, SIGABRT})
+        ::signal(signal, &OnCrash);
     // The layer writes no file, and a crash is no exception: a core file would hold all the
     // program had in memory.
     rlimit core{};
@@ -228,7 +292,7 @@ void AvoidStartUpWrites(ToolkitStartGuard& guard) {
 #endif
 }
 
-ToolkitStartGuard::ToolkitStartGuard(CString programName) : m_programName(std::move(programName)) {
+ToolkitStartGuard::ToolkitStartGuard() {
     g_guard = this;
     m_previous = qInstallMessageHandler(&ToolkitStartGuard::Handle);
     if (BeingDebugged())
@@ -271,6 +335,8 @@ void ToolkitStartGuard::Handle(QtMsgType type, const QMessageLogContext& context
     // The toolkit's one fatal error while it starts: no display system could be opened.
     if (type == QtFatalMsg)
         g_guard->GiveUp();
+    if (ThreadStartFailed(text))
+        EndOutOfMemory();
     std::lock_guard lock(g_guard->m_mutex);
     for (const QString& prefix : g_guard->m_dropped)
         if (text.startsWith(prefix))
@@ -280,16 +346,53 @@ void ToolkitStartGuard::Handle(QtMsgType type, const QMessageLogContext& context
 }
 
 void ToolkitStartGuard::GiveUp() const {
-    const std::string line = m_programName.ToUtf8() + ": " + DisplayLine().ToUtf8() + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    std::_Exit(1);
+    if (!AddressSpaceLeft())
+        EndOutOfMemory();
+    EndSaying(Line(DisplayLine()));
 }
 
 void ToolkitStartGuard::Watch() {
     std::unique_lock lock(m_mutex);
     if (!m_startedChanged.wait_for(lock, kAnswerTime, [this] { return m_started; }))
         GiveUp();
+}
+
+ThreadStartWatch::ThreadStartWatch() {
+    g_watch = this;
+    m_previous = qInstallMessageHandler(&ThreadStartWatch::Handle);
+}
+
+ThreadStartWatch::~ThreadStartWatch() {
+    qInstallMessageHandler(m_previous);
+    g_watch = nullptr;
+}
+
+void ThreadStartWatch::Handle(QtMsgType type, const QMessageLogContext& context,
+                              const QString& text) {
+    if (ThreadStartFailed(text))
+        EndOutOfMemory();
+    g_watch->m_previous(type, context, text);
+}
+
+void EndOutOfMemory() {
+    EndSaying(g_outOfMemoryLine.empty() ? Line(LoadString(IDS_OUT_OF_MEMORY)) : g_outOfMemoryLine);
+}
+
+void SayWhenMemoryRunsOut() {
+    g_outOfMemoryLine = Line(LoadString(IDS_OUT_OF_MEMORY));
+    static const std::terminate_handler previous = std::set_terminate([] {
+        if (const std::exception_ptr uncaught = std::current_exception()) {
+            try {
+                std::rethrow_exception(uncaught);
+            } catch (const std::bad_alloc&) {
+                EndOutOfMemory();
+            } catch (const CMemoryException&) {
+                EndOutOfMemory();
+            } catch (...) {
+            }
+        }
+        previous ? previous() : std::abort();
+    });
 }
 
 }  // namespace platform

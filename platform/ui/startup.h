@@ -22,7 +22,7 @@ namespace platform {
 // guard ends.
 class ToolkitStartGuard {
   public:
-    explicit ToolkitStartGuard(CString programName);
+    ToolkitStartGuard();
     ~ToolkitStartGuard();
     ToolkitStartGuard(const ToolkitStartGuard&) = delete;
     ToolkitStartGuard& operator=(const ToolkitStartGuard&) = delete;
@@ -42,7 +42,6 @@ class ToolkitStartGuard {
     [[noreturn]] void GiveUp() const;
     void Watch();
 
-    CString m_programName;
     QtMessageHandler m_previous = nullptr;
     std::mutex m_mutex;
     std::vector<Held> m_held;
@@ -52,12 +51,37 @@ class ToolkitStartGuard {
     std::thread m_watch;
 };
 
+// While it lives, a thread the toolkit cannot start ends the process as memory running out
+// does (see EndOutOfMemory): the toolkit would otherwise wait for ever for the work it
+// handed that thread. Other messages pass on.
+class ThreadStartWatch {
+  public:
+    ThreadStartWatch();
+    ~ThreadStartWatch();
+    ThreadStartWatch(const ThreadStartWatch&) = delete;
+    ThreadStartWatch& operator=(const ThreadStartWatch&) = delete;
+
+  private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Says on stderr that memory ran out and ends the process with exit code 1: what is left
+// when memory runs out where nothing can recover (a thread that cannot start, an
+// allocation failing in the toolkit's own code).
+[[noreturn]] void EndOutOfMemory();
+// Makes the line in advance. From here on memory running out in an exception that nothing
+// catches ends the process so too, and so does, in the executable (see PrepareProcess), a
+// crash while address space is short.
+void SayWhenMemoryRunsOut();
+
 // Picks the display system when QT_QPA_PLATFORM does not name one: X11 wherever DISPLAY is
 // set, Wayland where only WAYLAND_DISPLAY is. Applies to this process's environment only.
 void ChooseDisplaySystem();
 
 // The program's command line as it was started (the program, then its arguments), kept
-// for the restart command; the toolkit never sees the arguments.
+// for the restart command and for the program's name in messages; the toolkit never sees
+// the arguments.
 void KeepProgramArguments(int argc, char** argv);
 const QStringList& ProgramArguments();
 
