@@ -46,6 +46,7 @@ for entry in "${cases[@]}"; do
   mkdir -p "$run/home" "$run/runtime" "$run/cwd"
   chmod 700 "$run/runtime"
   # A core dump, should there be one, lands in the run's own folder.
+  # shellcheck disable=SC2086 # $setting is zero or one VAR=value word
   (
     ulimit -c unlimited
     cd "$run/cwd" &&

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the real-window scripts (sourced): virtual screens, bounded waits, the program's
 # windows, and a cleanup that ends by pid whatever the script started.
 #

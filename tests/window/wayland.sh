@@ -108,6 +108,7 @@ for entry in \
   "QT_QPA_PLATFORM=wayland beside DISPLAY|wayland|WAYLAND_DISPLAY=$socket DISPLAY=$display QT_QPA_PLATFORM=wayland" \
   "WAYLAND_DISPLAY and DISPLAY set|x11|WAYLAND_DISPLAY=$socket DISPLAY=$display"; do
   IFS='|' read -r label expected setting <<<"$entry"
+  # shellcheck disable=SC2086 # $setting is VAR=value words
   run_once "$expected" $setting
   if [[ -n $problem ]]; then
     echo "FAIL: $name: $label: $problem"
