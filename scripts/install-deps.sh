@@ -20,6 +20,8 @@ packages=(
   openssl python3
   # The screen reader test: Orca on its own session and accessibility bus.
   orca speech-dispatcher at-spi2-core dbus-x11
+  # The Wayland test: Weston inside Xvfb, whose input gives it a seat.
+  weston
   desktop-file-utils appstream dpkg-dev file
   # scripts/coverage.sh
   gcovr
