@@ -20,7 +20,7 @@ inline constexpr UINT IDS_UNNAMED_FILE = 61703;
 // A list cell as assistive technology names it: "%1: %2", heading and text.
 inline constexpr UINT IDS_ACCESSIBLE_CELL = 61720;
 inline constexpr UINT IDS_ACCESSIBLE_EMPTY_CELL = 61721;  // the text of an empty cell
-inline constexpr UINT IDS_DISPLAY_UNREACHABLE = 61704;  // "Cannot open the display %1. ..."
+inline constexpr UINT IDS_DISPLAY_UNREACHABLE = 61704;    // "Cannot open the display %1. ..."
 inline constexpr UINT IDS_NO_DISPLAY = 61705;
 
 struct StringEntry {
