@@ -24,10 +24,10 @@ program=$build/app/Lumivo
 roster=$source_dir/examples/roster.csv
 out=$build/window-test
 
-fail() {
-  echo "FAIL: window test: $*"
-  exit 1
-}
+name="window test"
+# shellcheck source=tests/window/lib.sh
+source "$here/lib.sh"
+shoot() { timeout 30 import -window root "$out/$1.png" || fail "could not take the screenshot $1"; }
 
 for tool in Xvfb xdotool import convert compare; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (packages xvfb, xdotool, imagemagick)"
@@ -38,63 +38,8 @@ done
 rm -rf "$out"
 mkdir -p "$out"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-window.XXXXXX")
-xvfb_pid=
-app_pid=
-
-cleanup() {
-  if [[ -n $app_pid ]] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null
-    sleep 0.2
-    kill -9 "$app_pid" 2>/dev/null
-  fi
-  if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    sleep 0.2
-    kill -9 "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# Every X client call is bounded, so a stuck server ends the test instead of hanging it.
-xdo() { timeout 20 xdotool "$@"; }
-shoot() { timeout 30 import -window root "$out/$1.png" || fail "could not take the screenshot $1"; }
-
-# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
-wait_for() {
-  local end=$((SECONDS + $1))
-  shift
-  while ((SECONDS < end)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# A free display: neither its lock file nor its socket exists, and the Xvfb started on it
-# owns its lock (another run may have taken the same number a moment earlier).
-ours() {
-  kill -0 "$xvfb_pid" 2>/dev/null &&
-    [[ $({ tr -d ' \n' <"/tmp/.X$1-lock"; } 2>/dev/null) == "$xvfb_pid" ]] &&
-    DISPLAY=":$1" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1
-}
-gone() { ! kill -0 "$xvfb_pid" 2>/dev/null; }
-up_or_gone() { ours "$1" || gone; }
-display=
-for n in $(seq 99 160); do
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  if wait_for 10 up_or_gone "$n" && ours "$n"; then
-    display=:$n
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
-done
-[[ -n $display ]] || fail "could not start Xvfb on a free display"
+scratch_dirs+=("$scratch")
+start_xvfb 99 "$out/xvfb.log" || fail "could not start Xvfb on a free display"
 export DISPLAY=$display
 
 # A user's session with nothing in it: a fresh home and runtime folder, the X11 platform.
@@ -107,21 +52,11 @@ env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
   HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb DISPLAY="$display" \
   "$program" >"$out/lumivo.log" 2>&1 &
 app_pid=$!
+pids+=("$app_pid")
 
-# The program's visible windows whose WM_NAME matches, one id a line. An untitled window,
-# such as the file dialog's completion popup, is named after the program too.
-windows() { xdo search --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null; }
-# The file dialog: the first visible window not named after the program.
-file_dialog() {
-  local id
-  for id in $(windows '.'); do
-    if [[ $(xdo getwindowname "$id" 2>/dev/null) != Lumivo ]]; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
+# The program's visible windows whose WM_NAME matches, one id a line, and its file dialog.
+windows() { windows_of "$app_pid" "$1"; }
+file_dialog() { file_dialog_of "$app_pid"; }
 # The main window: once the file dialog is gone, the one window named Lumivo (a popup
 # of the dialog may outlive it for a moment).
 main_window() {
