@@ -11,14 +11,8 @@ set -uo pipefail
 name="display test"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <build-dir>" >&2
-  exit 2
-fi
-build=$(cd "$1" 2>/dev/null && pwd) || fail "no build folder $1"
-program=$build/app/Lumivo
-[[ -x $program ]] || fail "no program at $program (build first)"
-command -v Xvfb >/dev/null || fail "Xvfb is not installed (package xvfb)"
+take_build_dir "$@"
+need_tools xvfb Xvfb
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-display.XXXXXX")
 scratch_dirs+=("$scratch")

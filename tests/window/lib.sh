@@ -35,6 +35,29 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
+# The build folder, the script's one argument: sets `build` and `program` (the built
+# Lumivo, which must be there) and `roster` (the example roster). Ends with the usage line
+# when the argument is missing.
+take_build_dir() {
+  if [[ $# -ne 1 ]]; then
+    echo "usage: $0 <build-dir>" >&2
+    exit 2
+  fi
+  build=$(cd "$1" 2>/dev/null && pwd) || fail "no build folder $1"
+  program=$build/app/Lumivo
+  roster=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/examples/roster.csv
+  [[ -x $program ]] || fail "no program at $program (build first)"
+}
+
+# Ends the test when a tool is missing: need_tools "<packages>" <tool>...
+need_tools() {
+  local packages=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (packages $packages)"
+  done
+}
+
 # Every X client call is bounded, so a stuck server ends the test instead of hanging it.
 xdo() { timeout 20 xdotool "$@"; }
 

@@ -11,28 +11,13 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <build-dir>" >&2
-  exit 2
-fi
-build=$(cd "$1" 2>/dev/null && pwd) || {
-  echo "FAIL: window test: no build folder $1"
-  exit 1
-}
-program=$build/app/Lumivo
-roster=$source_dir/examples/roster.csv
-out=$build/window-test
-
 name="window test"
 # shellcheck source=tests/window/lib.sh
 source "$here/lib.sh"
 shoot() { timeout 30 import -window root "$out/$1.png" || fail "could not take the screenshot $1"; }
-
-for tool in Xvfb xdotool import convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (packages xvfb, xdotool, imagemagick)"
-done
-[[ -x $program ]] || fail "no program at $program (build first)"
+take_build_dir "$@"
+out=$build/window-test
+need_tools "xvfb, xdotool, imagemagick" Xvfb xdotool import convert compare
 [[ -f $roster ]] || fail "no roster at $roster"
 
 rm -rf "$out"

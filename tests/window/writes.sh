@@ -15,16 +15,8 @@ set -uo pipefail
 name="writes-nothing test"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <build-dir>" >&2
-  exit 2
-fi
-build=$(cd "$1" 2>/dev/null && pwd) || fail "no build folder $1"
-program=$build/app/Lumivo
-[[ -x $program ]] || fail "no program at $program (build first)"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (packages xvfb, xdotool)"
-done
+take_build_dir "$@"
+need_tools "xvfb, xdotool" Xvfb xdotool
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-writes.XXXXXX")
 scratch_dirs+=("$scratch")
