@@ -13,34 +13,24 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <build-dir>" >&2
-  exit 2
-fi
-build=$(cd "$1" 2>/dev/null && pwd) || {
-  echo "FAIL: screen reader test: no build folder $1"
-  exit 1
-}
-program=$build/app/Lumivo
-out=$build/screen-reader-test
-
+name="screen reader test"
+# shellcheck source=tests/window/lib.sh
+source "$here/../window/lib.sh"
+# Failing, it shows the end of what Orca said.
 fail() {
-  echo "FAIL: screen reader test: $*"
-  if [[ -f $out/spoken.txt ]]; then
+  echo "FAIL: $name: $*"
+  if [[ -n ${out:-} && -f $out/spoken.txt ]]; then
     echo "--- what Orca said (last 40 lines):"
     tail -n 40 "$out/spoken.txt"
   fi
   exit 1
 }
-
-for tool in Xvfb xdotool dbus-launch orca speech-dispatcher; do
-  command -v "$tool" >/dev/null ||
-    fail "$tool is not installed (packages xvfb, xdotool, dbus-x11, orca, speech-dispatcher)"
-done
+take_build_dir "$@"
+out=$build/screen-reader-test
+need_tools "xvfb, xdotool, dbus-x11, orca, speech-dispatcher" \
+  Xvfb xdotool dbus-launch orca speech-dispatcher
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 [[ -x $bus_launcher ]] || fail "no $bus_launcher (package at-spi2-core)"
-[[ -x $program ]] || fail "no program at $program (build first)"
 # Orca runs once per user; one that runs already is someone's screen reader, and not ours
 # to end.
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
@@ -51,7 +41,6 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-reader.XXXXXX")
-pids=()
 
 # The processes started here and theirs (the accessibility bus starts its registry).
 descendants() {
@@ -63,6 +52,7 @@ descendants() {
     done
   done
 }
+# In place of the library's: the processes' own children go too.
 cleanup() {
   local all pid
   all=$(descendants "${pids[@]}")
@@ -75,36 +65,8 @@ cleanup() {
   done
   rm -rf "$scratch"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
-# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
-wait_for() {
-  local end=$((SECONDS + $1))
-  shift
-  while ((SECONDS < end)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# A free display, as the window test finds one.
-display=
-for n in $(seq 161 220); do
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  if wait_for 10 env DISPLAY=":$n" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 &&
-    [[ $({ tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null) == "$xvfb_pid" ]]; then
-    display=:$n
-    pids+=("$xvfb_pid")
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-done
-[[ -n $display ]] || fail "could not start Xvfb on a free display"
+start_xvfb 161 "$out/xvfb.log" || fail "could not start Xvfb on a free display"
 
 # A session of its own: home, runtime folder, session bus, accessibility bus.
 export DISPLAY=$display HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
@@ -174,7 +136,7 @@ app_pid=$!
 pids+=("$app_pid")
 
 expect 0 20 "File name" "the file dialog"
-timeout 20 xdotool type --delay 15 "$source_dir/examples/roster.csv"
+timeout 20 xdotool type --delay 15 "$roster"
 step "choosing the roster" Return "Lumivo dialog" "read only text"
 
 step "Tab to the winners list" Tab "Winners" "table with 0 rows 5 columns"
