@@ -114,10 +114,8 @@ QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWi
         auto* edit = new QLineEdit(parent);
         edit->setText(text);
         // Once the user edits the text, the edit's own text is the window text again.
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [&control] {
-            control.textCut = false;
-            control.fullText = CString();
-        });
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+                         [&control] { control.fullText = CString(); });
         edit->setFrame((style & WS_BORDER) || (control.exStyle & WS_EX_CLIENTEDGE));
         edit->setAlignment((style & ES_CENTER) ? Qt::AlignCenter
                                                : Qt::AlignLeft | Qt::AlignVCenter);

@@ -41,8 +41,8 @@ struct WindowData {
     HICON iconSmall = nullptr;
     std::unique_ptr<CMenu> systemMenu;
     QPainter* painter = nullptr;  // while WM_PAINT runs
-    // Edits: a program-set text too long to show whole, kept whole for GetWindowText.
-    bool textCut = false;
+    // Edits: a program-set text too long to show whole, kept whole for GetWindowText;
+    // empty while the edit shows its whole text.
     CString fullText;
     bool textChangesAnnounced = true;
     // List views.

@@ -99,10 +99,10 @@ void ReportException(const CException& e) {
 }
 
 void SetEditText(WindowData& window, QLineEdit& edit, const CString& text) {
-    window.textCut = static_cast<std::size_t>(text.GetLength()) > kEditShownUnits;
-    window.fullText = window.textCut ? text : CString();
+    const bool cut = static_cast<std::size_t>(text.GetLength()) > kEditShownUnits;
+    window.fullText = cut ? text : CString();
     const auto set = [&] {
-        edit.setText(window.textCut ? ShownLine(text, kEditShownUnits) : ToQString(text));
+        edit.setText(cut ? ShownLine(text, kEditShownUnits) : ToQString(text));
         // An edit whose text is set shows the text's start, whatever its alignment.
         edit.setCursorPosition(0);
     };
@@ -295,7 +295,7 @@ CString CWnd::GetWindowText() const {
     if (widget == nullptr)
         return {};
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return m_hWnd->textCut ? m_hWnd->fullText : FromQString(edit->text());
+        return m_hWnd->fullText.IsEmpty() ? FromQString(edit->text()) : m_hWnd->fullText;
     if (auto* label = qobject_cast<QLabel*>(widget))
         return FromQString(label->text());
     if (auto* button = qobject_cast<QPushButton*>(widget))
