@@ -13,6 +13,13 @@
 
 #include "platform/core/types.h"
 
+#ifdef _WIN32
+// The system declares GetTickCount and Sleep itself; the program's calls (and the clocks'
+// Sleep members) are taken to the layer's clock by name, so tests can drive time there too.
+#define GetTickCount PlatformGetTickCount
+#define Sleep PlatformSleep
+#endif
+
 namespace platform {
 
 class Clock {

@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#ifdef _WIN32
+// On Windows the names are the system's own, so that the program, the layer and the system
+// agree on every type, constant and function they share.
+#include "platform/core/windows_system.h"
+#else
 using BOOL = int;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
@@ -14,3 +19,4 @@ using LRESULT = std::intptr_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
+#endif

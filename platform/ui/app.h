@@ -40,6 +40,8 @@ class CWinApp : public CCmdTarget {
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 // Ends the innermost modal loop, and every loop around it, as soon as it runs.
+#ifndef _WIN32
+// (On Windows the system's own.)
 void PostQuitMessage(int exitCode);
 
 struct INITCOMMONCONTROLSEX {
@@ -48,6 +50,7 @@ struct INITCOMMONCONTROLSEX {
 };
 // The layer's controls always exist; this only checks its argument.
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+#endif
 // There are no embedded controls here; the default manager is recorded only.
 void AfxEnableControlContainer(void* manager = nullptr);
 

@@ -26,6 +26,7 @@ class CFont {
     std::unique_ptr<FontData> m_data;
 };
 
+#ifndef _WIN32
 struct BITMAP {
     int bmType = 0;
     int bmWidth = 0;
@@ -34,6 +35,7 @@ struct BITMAP {
     int bmPlanes = 0;
     int bmBitsPixel = 0;
 };
+#endif
 
 class CBitmap {
   public:
@@ -55,7 +57,9 @@ class CBitmap {
 
 // The program's icon resources, at the system's standard large size; shared, never freed.
 HICON LoadIcon(UINT id);
+#ifndef _WIN32
 int GetSystemMetrics(int index);
+#endif
 
 class CDC {
   public:

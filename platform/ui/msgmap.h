@@ -9,10 +9,12 @@
 
 class CCmdTarget;
 class CDC;
+#ifndef _WIN32
 struct WINDOWPOS;
 struct IconData;
 using HICON = IconData*;
 using HCURSOR = HICON;
+#endif
 
 struct MessageMapEntry {
     UINT message;  // 0 ends the map

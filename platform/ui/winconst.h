@@ -3,6 +3,14 @@
 // and control styles, message-box flags. Only those the program uses.
 #include "platform/core/types.h"
 
+#ifdef _WIN32
+#include <commctrl.h>
+
+// The class library's own numbers; everything else here is the system's.
+inline constexpr int IDC_STATIC = -1;
+inline constexpr UINT ID_HELP = 0xE146;
+inline constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
+#else
 // Messages.
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETTEXT = 0x000C;
@@ -109,3 +117,4 @@ constexpr unsigned HIWORD(std::uintptr_t v) {
 }
 // (a * b) / c rounded half away from zero, -1 when c is 0.
 int MulDiv(int a, int b, int c);
+#endif

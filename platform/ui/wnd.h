@@ -11,10 +11,13 @@
 #include "platform/ui/msgmap.h"
 #include "platform/ui/winconst.h"
 
-struct WindowData;
-using HWND = WindowData*;
 class CFont;
 class CMenu;
+
+#ifndef _WIN32
+// On Windows these are the system's (winconst.h brings its headers).
+struct WindowData;
+using HWND = WindowData*;
 
 struct RECT {
     int left = 0;
@@ -24,19 +27,20 @@ struct RECT {
 };
 using LPRECT = RECT*;
 
-struct CRect : RECT {
-    CRect() = default;
-    CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
-
 struct WINDOWPOS {
     int x = 0;
     int y = 0;
     int cx = 0;
     int cy = 0;
     UINT flags = 0;
+};
+#endif
+
+struct CRect : RECT {
+    CRect() = default;
+    CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
 };
 
 class CWnd : public CCmdTarget {
