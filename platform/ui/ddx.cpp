@@ -1,19 +1,15 @@
 // Data exchange between a dialog's controls and its members, and their validation.
-#include <QtWidgets/QLineEdit>
-
 #include "platform/core/crt.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/window_impl.h"
-
-using platform::WidgetOf;
 
 void CDataExchange::Fail() {
     if (CWnd* control = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
         control->SetFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(WidgetOf(control->m_hWnd)))
-            edit->selectAll();
+        platform::SelectAllText(*control);
     }
     throw CUserException();
 }

@@ -1,102 +1,17 @@
+// Message boxes and the file dialog: what every backend shares.
 #include "platform/ui/prompts.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtWidgets/QFileDialog>
-#include <QtWidgets/QMessageBox>
 
 #include "platform/core/strings.h"
 #include "platform/ui/app.h"
-#include "platform/ui/window_impl.h"
-
-using platform::FromQString;
-using platform::ToQString;
+#include "platform/ui/backend.h"
 
 namespace {
-
-QWidget* VisibleOwner(HWND owner) {
-    QWidget* widget = platform::WidgetOf(owner);
-    return widget && widget->isVisible() ? widget : nullptr;
-}
-
-class ToolkitPrompts : public Prompts {
-  public:
-    int MessageBox(const MessageBoxRequest& request) override {
-        QMessageBox box(VisibleOwner(request.owner));
-        box.setWindowTitle(platform::PlainTitle(request.caption));
-        box.setTextFormat(Qt::PlainText);
-        box.setText(ToQString(request.text));
-        switch (request.type & MB_ICONMASK) {
-            case MB_ICONSTOP:
-                box.setIcon(QMessageBox::Critical);
-                break;
-            case MB_ICONQUESTION:
-                box.setIcon(QMessageBox::Question);
-                break;
-            case MB_ICONEXCLAMATION:
-                box.setIcon(QMessageBox::Warning);
-                break;
-            case MB_ICONINFORMATION:
-                box.setIcon(QMessageBox::Information);
-                break;
-            default:
-                break;
-        }
-        box.setStandardButtons(QMessageBox::Ok);
-        // Application-modal: the owner takes no input until the box is closed.
-        box.exec();
-        return IDOK;
-    }
-
-    bool ChooseFile(const FileDialogRequest& request, CString& path) override {
-        QFileDialog dialog(VisibleOwner(request.owner));
-        // The toolkit's own dialog, the same everywhere; no desktop dialog service.
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        // Choosing a file changes none: no new folder, no rename, no delete.
-        dialog.setOption(QFileDialog::ReadOnly, true);
-        dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        // A typed name of a missing file is returned like any other.
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(ToQString(request.defaultExtension));
-        dialog.setNameFilters(NameFilters(ToQString(request.filter)));
-        if (!request.fileName.IsEmpty())
-            dialog.selectFile(ToQString(request.fileName));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        path = FromQString(
-            QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
-        return true;
-    }
-
-  private:
-    // "description|patterns|...||" into the toolkit's "description (patterns)" entries.
-    static QStringList NameFilters(const QString& filter) {
-        const QStringList parts = filter.split(QLatin1Char('|'));
-        QStringList filters;
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-            if (parts[i].isEmpty())
-                break;
-            QString patterns = parts[i + 1];
-            patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-            filters << (parts[i] == patterns
-                            ? patterns
-                            : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
-        }
-        return filters;
-    }
-};
-
 Prompts* g_prompts = nullptr;
-
-Prompts& Toolkit() {
-    static ToolkitPrompts prompts;
-    return prompts;
-}
 }  // namespace
 
 namespace platform {
 Prompts& CurrentPrompts() {
-    return g_prompts ? *g_prompts : Toolkit();
+    return g_prompts ? *g_prompts : SystemPrompts();
 }
 ScopedPrompts::ScopedPrompts(Prompts& prompts) : m_previous(g_prompts) {
     g_prompts = &prompts;

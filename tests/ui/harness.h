@@ -19,7 +19,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/window_impl.h"
 #include "ui/lumivo_dlg.h"
 #include "ui/resource.h"
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/ui/accessible.h"
-#include "platform/ui/dialog_impl.h"
+#include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/dialog_impl.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 

@@ -9,10 +9,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
-#include "platform/ui/accessible.h"
 #include "platform/ui/app.h"
-#include "platform/ui/gdi_impl.h"
-#include "platform/ui/host.h"
+#include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/gdi_impl.h"
+#include "platform/ui/qt/host.h"
 
 namespace platform {
 

@@ -15,8 +15,8 @@
 #include "platform/core/strings.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/startup.h"
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/startup.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace {
 CWinApp* g_app = nullptr;

@@ -11,9 +11,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/core/crt.h"
-#include "platform/ui/accessible.h"
 #include "platform/ui/gdi.h"
-#include "platform/ui/host.h"
+#include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/host.h"
 
 using platform::FromQString;
 using platform::ToQString;
@@ -224,6 +224,13 @@ void CEdit::GetSel(int& start, int& end) const {
         }
     }
 }
+
+namespace platform {
+void SelectAllText(CWnd& edit) {
+    if (QLineEdit* line = Edit(edit.m_hWnd))
+        line->selectAll();
+}
+}  // namespace platform
 
 BOOL CEdit::GetReadOnly() const {
     QLineEdit* edit = Edit(m_hWnd);

@@ -7,8 +7,8 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
-#include "platform/ui/startup.h"
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/startup.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 

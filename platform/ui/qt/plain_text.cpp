@@ -2,7 +2,7 @@
 // it is, never markup, and never so long that laying it out stalls the window.
 #include <algorithm>
 
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 

@@ -15,12 +15,12 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
-#include "platform/ui/accessible.h"
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
-#include "platform/ui/gdi_impl.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/gdi_impl.h"
+#include "platform/ui/qt/window_impl.h"
 
 int MulDiv(int a, int b, int c) {
     if (c == 0)
@@ -31,30 +31,6 @@ int MulDiv(int a, int b, int c) {
         ((product < 0) != (c < 0)) ? (product - half) / c : (product + half) / c;
     return static_cast<int>(rounded);
 }
-
-const MessageMap* CCmdTarget::GetThisMessageMap() {
-    static const MessageMapEntry entries[] = {{0, 0, 0, nullptr}};
-    static const MessageMap map{nullptr, entries};
-    return &map;
-}
-
-bool CCmdTarget::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    for (const MessageMap* map = GetMessageMap(); map != nullptr;
-         map = map->base ? map->base() : nullptr) {
-        for (const MessageMapEntry* e = map->entries; e->message != 0; ++e) {
-            if (e->message != message)
-                continue;
-            if (message == WM_COMMAND && (e->id != LOWORD(wParam) || e->code != HIWORD(wParam)))
-                continue;
-            result = e->call(*this, wParam, lParam);
-            return true;
-        }
-    }
-    return false;
-}
-
-BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-END_MESSAGE_MAP()
 
 // Here, in a file every program of the layer links, so that the linker keeps it.
 namespace {

@@ -6,10 +6,10 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QPushButton>
 
-#include "platform/ui/accessible.h"
 #include "platform/ui/app.h"
-#include "platform/ui/dialog_impl.h"
-#include "platform/ui/host.h"
+#include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/dialog_impl.h"
+#include "platform/ui/qt/host.h"
 
 using platform::Dispatch;
 using platform::FromQString;

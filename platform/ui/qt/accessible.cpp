@@ -1,4 +1,4 @@
-#include "platform/ui/accessible.h"
+#include "platform/ui/qt/accessible.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAccessible>
@@ -15,7 +15,7 @@
 
 #include "platform/core/crt.h"
 #include "platform/core/strings.h"
-#include "platform/ui/host.h"
+#include "platform/ui/qt/host.h"
 
 namespace platform {
 namespace {

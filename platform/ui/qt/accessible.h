@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/startup.h"
+#include "platform/ui/qt/startup.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFileInfo>
@@ -32,7 +32,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 namespace {

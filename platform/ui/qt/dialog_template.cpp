@@ -5,7 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "platform/ui/dialog_impl.h"
+#include "platform/ui/qt/dialog_impl.h"
 
 namespace platform {
 namespace {

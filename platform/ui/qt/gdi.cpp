@@ -7,8 +7,8 @@
 
 #include <map>
 
-#include "platform/ui/gdi_impl.h"
-#include "platform/ui/window_impl.h"
+#include "platform/ui/qt/gdi_impl.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace {
 struct Resource {
