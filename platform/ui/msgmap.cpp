@@ -1,4 +1,5 @@
-// Message maps: the search through a class's chain of maps, the same on every backend.
+// Message maps, the search through a class's chain of them and the default handlers: the
+// same on every backend.
 #include "platform/ui/msgmap.h"
 
 #include "platform/ui/wnd.h"
@@ -26,3 +27,44 @@ bool CCmdTarget::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    m_current.push_back({message, wParam, lParam});
+    struct Pop {
+        std::vector<Current>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{m_current};
+    LRESULT result = 0;
+    if (DispatchToMap(message, wParam, lParam, result))
+        return result;
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+    if (m_current.empty())
+        return 0;
+    const Current c = m_current.back();
+    return DefWindowProc(c.message, c.wParam, c.lParam);
+}
+
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+    return static_cast<BOOL>(Default());
+}
+HCURSOR CWnd::OnQueryDragIcon() {
+    return reinterpret_cast<HCURSOR>(Default());
+}
+void CWnd::OnWindowPosChanging(WINDOWPOS*) {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}

@@ -24,14 +24,6 @@ struct CDialog::ModalState {
     bool ended = false;
 };
 
-BEGIN_MESSAGE_MAP(CDialog, CWnd)
-ON_COMMAND(IDOK, &CDialog::OnOK)
-ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
-END_MESSAGE_MAP()
-
-BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
-END_MESSAGE_MAP()
-
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
 
 CDialog::~CDialog() {
@@ -39,23 +31,6 @@ CDialog::~CDialog() {
         platform::ReleaseWindow(*m_modal->window);
         m_modal.reset();
     }
-}
-
-BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
-void CDialog::OnOK() {
-    if (!UpdateData(TRUE))
-        return;
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() {
-    EndDialog(IDCANCEL);
 }
 
 void CDialog::EndDialog(int result) {
@@ -90,21 +65,6 @@ DWORD CDialog::GetDefID() const {
                 return static_cast<DWORD>(
                     MAKEWPARAM(static_cast<unsigned>(child->id), DC_HASDEFID));
     return 0;
-}
-
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    CDataExchange dx(this, saveAndValidate);
-    ++m_lockNotify;
-    struct Unlock {
-        int& n;
-        ~Unlock() { --n; }
-    } unlock{m_lockNotify};
-    try {
-        DoDataExchange(&dx);
-    } catch (const CUserException&) {
-        return FALSE;
-    }
-    return TRUE;
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
