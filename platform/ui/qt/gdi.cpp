@@ -7,23 +7,14 @@
 
 #include <map>
 
+#include "platform/ui/backend.h"
 #include "platform/ui/qt/gdi_impl.h"
 #include "platform/ui/qt/window_impl.h"
 
-namespace {
-struct Resource {
-    const unsigned char* bytes;
-    std::size_t size;
-};
-std::map<std::pair<int, UINT>, Resource>& Resources() {
-    static std::map<std::pair<int, UINT>, Resource> resources;
-    return resources;
-}
-const Resource* FindResource(platform::ResourceKind kind, UINT id) {
-    auto it = Resources().find({static_cast<int>(kind), id});
-    return it == Resources().end() ? nullptr : &it->second;
-}
+using platform::BinaryResource;
+using platform::FindBinaryResource;
 
+namespace {
 int ScreenDpiY() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
@@ -31,11 +22,6 @@ int ScreenDpiY() {
 }  // namespace
 
 namespace platform {
-void RegisterBinaryResource(ResourceKind kind, UINT id, const unsigned char* bytes,
-                            std::size_t size) {
-    Resources()[{static_cast<int>(kind), id}] = Resource{bytes, size};
-}
-
 std::unique_ptr<CDC> MakePainterDC(QPainter* painter) {
     auto dc = std::make_unique<CDC>();
     dc->GetImpl()->painter = painter;
@@ -104,7 +90,7 @@ CBitmap::CBitmap() = default;
 CBitmap::~CBitmap() = default;
 
 BOOL CBitmap::LoadBitmap(UINT id) {
-    const Resource* resource = FindResource(platform::ResourceKind::Bitmap, id);
+    const BinaryResource* resource = FindBinaryResource(platform::ResourceKind::Bitmap, id);
     if (resource == nullptr || resource->size < 40)
         return FALSE;
     // A packed DIB: put the file header in front so the toolkit's reader takes it.
@@ -157,7 +143,7 @@ HICON LoadIcon(UINT id) {
     static std::map<UINT, std::unique_ptr<IconData>> icons;
     if (auto it = icons.find(id); it != icons.end())
         return it->second.get();
-    const Resource* resource = FindResource(platform::ResourceKind::Icon, id);
+    const BinaryResource* resource = FindBinaryResource(platform::ResourceKind::Icon, id);
     // An icon file: reserved 0, type 1, at least one image.
     const auto le16 = [&](std::size_t at) {
         return resource->bytes[at] | resource->bytes[at + 1] << 8;
