@@ -2,11 +2,14 @@
 // What the backend-free parts of the layer ask of the window backend. Private to the layer.
 #include <cstddef>
 
+#include "platform/core/exceptions.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/wnd.h"
 
 namespace platform {
+// Shows an exception that escaped a handler, as the message loop does.
+void ReportException(const CException& e);
 // The system's own message box and file dialog.
 Prompts& SystemPrompts();
 // The program's icon and bitmap bytes, as registered; null when there is none.

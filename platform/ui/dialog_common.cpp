@@ -1,4 +1,6 @@
 // What a dialog does on every backend: its commands and the data exchange around them.
+#include <map>
+
 #include "platform/core/exceptions.h"
 #include "platform/ui/dialog.h"
 
@@ -41,3 +43,22 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     }
     return TRUE;
 }
+
+namespace platform {
+namespace {
+std::map<UINT, const DialogTemplate*>& Templates() {
+    static std::map<UINT, const DialogTemplate*> templates;
+    return templates;
+}
+}  // namespace
+
+void RegisterDialogTemplate(UINT id, const DialogTemplate* dialogTemplate) {
+    Templates()[id] = dialogTemplate;
+}
+
+const DialogTemplate* FindDialogTemplate(UINT id) {
+    auto it = Templates().find(id);
+    return it == Templates().end() ? nullptr : it->second;
+}
+
+}  // namespace platform

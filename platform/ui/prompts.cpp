@@ -1,6 +1,7 @@
 // Message boxes and the file dialog: what every backend shares.
 #include "platform/ui/prompts.h"
 
+#include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
@@ -10,6 +11,19 @@ Prompts* g_prompts = nullptr;
 }  // namespace
 
 namespace platform {
+void ReportException(const CException& e) {
+    switch (e.GetReport()) {
+        case CException::Report::Silent:
+            return;
+        case CException::Report::Exclamation:
+            AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+            return;
+        case CException::Report::Stop:
+            AfxMessageBox(e.GetErrorMessage(), MB_ICONSTOP);
+            return;
+    }
+}
+
 Prompts& CurrentPrompts() {
     return g_prompts ? *g_prompts : SystemPrompts();
 }

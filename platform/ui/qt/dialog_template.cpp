@@ -1,4 +1,4 @@
-// Dialog templates by number, their font and their dialog units.
+// Dialog templates' font and their dialog units.
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetrics>
 
@@ -8,13 +8,6 @@
 #include "platform/ui/qt/dialog_impl.h"
 
 namespace platform {
-namespace {
-std::map<UINT, const DialogTemplate*>& Templates() {
-    static std::map<UINT, const DialogTemplate*> templates;
-    return templates;
-}
-}  // namespace
-
 QFont TemplateFont(const DialogTemplate& t) {
     const std::u16string_view face = t.fontFace ? t.fontFace : u"MS Shell Dlg";
     QFont font;
@@ -32,15 +25,6 @@ QFont TemplateFont(const DialogTemplate& t) {
 QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
     return QRect(MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(cx, units.cx, 4),
                  MulDiv(cy, units.cy, 8));
-}
-
-void RegisterDialogTemplate(UINT id, const DialogTemplate* dialogTemplate) {
-    Templates()[id] = dialogTemplate;
-}
-
-const DialogTemplate* FindDialogTemplate(UINT id) {
-    auto it = Templates().find(id);
-    return it == Templates().end() ? nullptr : it->second;
 }
 
 BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {

@@ -61,19 +61,6 @@ QWidget* WidgetOf(HWND hWnd) {
     return hWnd ? hWnd->widget.data() : nullptr;
 }
 
-void ReportException(const CException& e) {
-    switch (e.GetReport()) {
-        case CException::Report::Silent:
-            return;
-        case CException::Report::Exclamation:
-            AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-            return;
-        case CException::Report::Stop:
-            AfxMessageBox(e.GetErrorMessage(), MB_ICONSTOP);
-            return;
-    }
-}
-
 void SetEditText(WindowData& window, QLineEdit& edit, const CString& text) {
     const bool cut = static_cast<std::size_t>(text.GetLength()) > kEditShownUnits;
     window.fullText = cut ? text : CString();
