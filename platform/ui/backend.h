@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/core/exceptions.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/wnd.h"
@@ -10,6 +11,10 @@
 namespace platform {
 // Shows an exception that escaped a handler, as the message loop does.
 void ReportException(const CException& e);
+// The dialog that is the active window, or null.
+CDialog* ActiveDialog();
+// The code of the last quit request.
+int QuitCode();
 // The system's own message box and file dialog.
 Prompts& SystemPrompts();
 // The program's icon and bitmap bytes, as registered; null when there is none.

@@ -13,21 +13,18 @@
 #include <vector>
 
 #include "platform/core/strings.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/qt/startup.h"
 #include "platform/ui/qt/window_impl.h"
 
 namespace {
-CWinApp* g_app = nullptr;
 bool g_quitPending = false;
 int g_quitCode = 0;
 int g_flushDepth = 0;
 std::vector<QEventLoop*> g_loops;
-bool g_shellManager = false;
-bool g_controlContainer = false;
 CString g_restartCommand;
-platform::HelpRequest g_lastHelp;
 }  // namespace
 
 namespace platform {
@@ -48,15 +45,6 @@ int QuitCode() {
 }
 CString RestartCommandLine() {
     return g_restartCommand;
-}
-bool ShellManagerExists() {
-    return g_shellManager;
-}
-bool ControlContainerEnabled() {
-    return g_controlContainer;
-}
-HelpRequest LastHelpRequest() {
-    return g_lastHelp;
 }
 bool QuitRequested() {
     return g_quitPending;
@@ -110,27 +98,6 @@ void PostQuitMessage(int exitCode) {
     });
 }
 
-CWinApp* AfxGetApp() {
-    return g_app;
-}
-CWnd* AfxGetMainWnd() {
-    return g_app ? g_app->m_pMainWnd : nullptr;
-}
-
-BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-END_MESSAGE_MAP()
-
-CWinApp::CWinApp(const char16_t* appName) {
-    if (appName != nullptr)
-        m_pszAppName = CString(appName);
-    g_app = this;
-}
-
-CWinApp::~CWinApp() {
-    if (g_app == this)
-        g_app = nullptr;
-}
-
 BOOL CWinApp::InitInstance() {
     if (!(m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RESTART))
         return TRUE;
@@ -156,41 +123,13 @@ int CWinApp::Run() {
     return ExitInstance();
 }
 
-int CWinApp::ExitInstance() {
-    return g_quitCode;
-}
-
-void CWinApp::SetRegistryKey(const char16_t* key) {
-    m_pszRegistryKey = CString(key);
-    m_pszProfileName = m_pszAppName;
-}
-
-void CWinApp::OnHelp() {
-    // The context names the dialog that has the focus.
-    DWORD context = 0x20000;
-    QWidget* active = QApplication::activeWindow();
-    if (HWND hWnd = platform::WindowFromWidget(active); hWnd && hWnd->handler)
-        if (auto* dialog = dynamic_cast<CDialog*>(hWnd->handler))
-            context += dialog->GetTemplateId();
-    if (context == 0x20000)
-        if (auto* main = dynamic_cast<CDialog*>(m_pMainWnd))
-            context += main->GetTemplateId();
-    g_lastHelp = platform::HelpRequest{context, m_pszHelpFilePath};
-    // There is no help engine here: the request always fails.
-    AfxMessageBox(platform::LoadString(platform::IDS_FAILED_TO_LAUNCH_HELP));
-}
-
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
     return init != nullptr && init->dwSize == sizeof(INITCOMMONCONTROLSEX);
 }
 
-void AfxEnableControlContainer(void*) {
-    g_controlContainer = true;
+namespace platform {
+CDialog* ActiveDialog() {
+    HWND hWnd = WindowFromWidget(QApplication::activeWindow());
+    return hWnd && hWnd->handler ? dynamic_cast<CDialog*>(hWnd->handler) : nullptr;
 }
-
-CShellManager::CShellManager() {
-    g_shellManager = true;
-}
-CShellManager::~CShellManager() {
-    g_shellManager = false;
-}
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// What the Win32 backend keeps beside each real window of the layer. Private to the layer.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/cstring.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/wnd.h"
+
+class CFont;
+
+namespace platform::win32 {
+
+struct WindowInfo {
+    HWND dialog = nullptr;         // the dialog a control belongs to; itself for a dialog
+    CWnd* handler = nullptr;       // the dialog whose message map takes the window's messages
+    WNDPROC systemProc = nullptr;  // the dialog manager's procedure: the default handling
+    std::vector<CWnd*> attached;
+    std::unique_ptr<CWnd> generic;  // GetDlgItem's wrapper
+    std::map<UINT_PTR, int> timers;  // id -> clock handle
+    CFont* font = nullptr;
+    std::unique_ptr<CMenu> systemMenu;
+    CString accessibleName;
+    CString accessibleDescription;
+    bool textChangesAnnounced = true;
+};
+
+// The window's record, or null for a window the layer never saw.
+WindowInfo* Find(HWND hWnd);
+WindowInfo& Info(HWND hWnd);
+// Forgets a dialog and its controls: timers stop, wrappers are detached.
+void Release(HWND dialog);
+// The wrapper for any window: the first attached one, else a generic one.
+CWnd* WrapperOf(HWND hWnd);
+// Sends to a dialog through its map, or to a control's own procedure; a handler's
+// exception is reported here.
+LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure that takes a dialog's messages into its map, once it is attached.
+LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+inline const wchar_t* Wide(const CString& text) {
+    return reinterpret_cast<const wchar_t*>(text.GetString());
+}
+inline CString FromWide(const wchar_t* text, std::size_t length) {
+    return CString(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+}
+CString TextOf(HWND hWnd);
+HINSTANCE ModuleInstance();
+// True while the message flush runs: the dialogs' keyboard handling is off.
+bool InMessageFlush();
+
+}  // namespace platform::win32
