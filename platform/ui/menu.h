@@ -1,7 +1,8 @@
 #pragma once
-// The window menu, which stands in for the caption's system menu: opened by Alt+Space or a
-// right-click on a dialog's background; the system's own items (Move, Close) come first,
-// then what the program appends. A choice reaches the window as WM_SYSCOMMAND.
+// The window's system menu: the caption's own on Windows; elsewhere a window menu of the
+// layer, opened by Alt+Space or a right-click on a dialog's background. The system's own
+// items (Move, Close) come first, then what the program appends. A choice reaches the
+// window as WM_SYSCOMMAND.
 #include <vector>
 
 #include "platform/core/cstring.h"
@@ -19,6 +20,8 @@ class CMenu {
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const CString& text = {});
     const std::vector<Item>& GetItems() const { return m_items; }
     int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+    // The system's own menu that the items also go to, where the backend has one.
+    void* m_handle = nullptr;
 
   private:
     std::vector<Item> m_items;

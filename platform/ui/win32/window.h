@@ -2,6 +2,7 @@
 // What the Win32 backend keeps beside each real window of the layer. Private to the layer.
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/cstring.h"
@@ -17,7 +18,7 @@ struct WindowInfo {
     CWnd* handler = nullptr;       // the dialog whose message map takes the window's messages
     WNDPROC systemProc = nullptr;  // the dialog manager's procedure: the default handling
     std::vector<CWnd*> attached;
-    std::unique_ptr<CWnd> generic;  // GetDlgItem's wrapper
+    std::unique_ptr<CWnd> generic;   // GetDlgItem's wrapper
     std::map<UINT_PTR, int> timers;  // id -> clock handle
     CFont* font = nullptr;
     std::unique_ptr<CMenu> systemMenu;
@@ -39,14 +40,18 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The procedure that takes a dialog's messages into its map, once it is attached.
 LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-inline const wchar_t* Wide(const CString& text) {
-    return reinterpret_cast<const wchar_t*>(text.GetString());
+// A NUL-terminated copy for the system, which a CString's units are not.
+inline std::wstring Wide(const CString& text) {
+    const auto units = text.View();
+    return std::wstring(units.begin(), units.end());
 }
 inline CString FromWide(const wchar_t* text, std::size_t length) {
     return CString(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
 CString TextOf(HWND hWnd);
 HINSTANCE ModuleInstance();
+// A modal loop met a quit request with this code.
+void NoteQuit(int code);
 // True while the message flush runs: the dialogs' keyboard handling is off.
 bool InMessageFlush();
 

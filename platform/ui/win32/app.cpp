@@ -1,0 +1,193 @@
+// The process on Win32: entry, quit requests, restart registration and the system's clock.
+#include "platform/ui/app.h"
+
+#include <cwchar>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "platform/core/clock.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/win32/window.h"
+
+#include <shellapi.h>
+
+namespace {
+int g_quitCode = 0;
+CString g_restartCommand;
+// The program's own arguments, for the restart command; they change nothing else.
+CString g_arguments;
+
+// The system's time, with timers of the thread's message queue: they tick inside every
+// modal loop, message boxes and the file dialog included.
+class SystemTimerClock : public platform::SystemTime {
+  public:
+    int StartTimer(std::uint32_t periodMs, TimerCallback callback) override {
+        const UINT_PTR id = ::SetTimer(nullptr, 0, periodMs, &Tick);
+        if (id == 0)
+            return 0;
+        const int handle = m_nextHandle++;
+        m_byId[id] = {handle, std::make_shared<TimerCallback>(std::move(callback))};
+        m_ids[handle] = id;
+        return handle;
+    }
+    void StopTimer(int handle) override {
+        auto it = m_ids.find(handle);
+        if (it == m_ids.end())
+            return;
+        ::KillTimer(nullptr, it->second);
+        m_byId.erase(it->second);
+        m_ids.erase(it);
+    }
+    static SystemTimerClock& Instance() {
+        static SystemTimerClock clock;
+        return clock;
+    }
+
+  private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+        auto& self = Instance();
+        auto it = self.m_byId.find(id);
+        if (it == self.m_byId.end())
+            return;
+        // Kept alive while it runs: the callback may stop its own timer.
+        const std::shared_ptr<TimerCallback> callback = it->second.callback;
+        (*callback)();
+    }
+    struct Entry {
+        int handle;
+        std::shared_ptr<TimerCallback> callback;
+    };
+    int m_nextHandle = 1;
+    std::map<UINT_PTR, Entry> m_byId;
+    std::map<int, UINT_PTR> m_ids;
+};
+
+CString ModuleFileName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size())
+            return platform::win32::FromWide(path.data(), length);
+        path.resize(path.size() * 2);
+    }
+}
+
+// "C:\dir\Lumivo.exe" -> "Lumivo".
+CString BaseName(const CString& path) {
+    std::u16string_view name = path.View();
+    if (const auto slash = name.find_last_of(u"\\/"); slash != name.npos)
+        name.remove_prefix(slash + 1);
+    if (const auto dot = name.rfind(u'.'); dot != name.npos && dot > 0)
+        name = name.substr(0, dot);
+    return CString(name);
+}
+
+CString NewIdentifier() {
+    std::random_device random;
+    char16_t text[40];
+    const auto hex = [&](int digits, char16_t*& out) {
+        for (int i = 0; i < digits; ++i)
+            *out++ = u"0123456789ABCDEF"[random() & 0xF];
+    };
+    char16_t* out = text;
+    for (int group : {8, 4, 4, 4, 12}) {
+        if (out != text)
+            *out++ = u'-';
+        hex(group, out);
+    }
+    return CString(std::u16string_view(text, static_cast<std::size_t>(out - text)));
+}
+}  // namespace
+
+namespace platform {
+namespace win32 {
+void NoteQuit(int code) {
+    g_quitCode = code;
+}
+}  // namespace win32
+
+int QuitCode() {
+    return g_quitCode;
+}
+bool QuitRequested() {
+    MSG msg;
+    return ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+void ClearQuitRequest() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    g_quitCode = 0;
+}
+CString RestartCommandLine() {
+    return g_restartCommand;
+}
+
+CDialog* ActiveDialog() {
+    win32::WindowInfo* info = win32::Find(::GetActiveWindow());
+    return info && info->handler ? dynamic_cast<CDialog*>(info->handler) : nullptr;
+}
+
+void InstallToolkitClock() {
+    InstallSystemClock(&SystemTimerClock::Instance());
+}
+
+void PrepareProcess() {
+    // A crash ends the process without the system's error dialog or a report written.
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // Libraries load from the system's folders, never from the working folder.
+    ::SetDllDirectoryW(L"");
+}
+
+int RunApplication(int, char**) {
+    InstallToolkitClock();
+    // The arguments as the system gave them, in UTF-16; the first is the program.
+    int count = 0;
+    if (LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i) {
+            if (i > 1)
+                g_arguments += u" ";
+            g_arguments += win32::FromWide(args[i], std::wcslen(args[i])).View();
+        }
+        ::LocalFree(args);
+    }
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return 1;
+    const CString exe = ModuleFileName();
+    app->m_pszExeName = BaseName(exe);
+    if (app->m_pszAppName.IsEmpty())
+        app->m_pszAppName = app->m_pszExeName;
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    return app->Run();
+}
+}  // namespace platform
+
+BOOL CWinApp::InitInstance() {
+    if (!(m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RESTART))
+        return TRUE;
+    // A restarted instance gets its own arguments back, then the switch and a fresh id.
+    CString arguments = g_arguments;
+    if (!arguments.IsEmpty())
+        arguments += u" ";
+    arguments += u"/RestartByRestartManager:";
+    arguments += NewIdentifier().View();
+    ::RegisterApplicationRestart(platform::win32::Wide(arguments).c_str(), 0);
+    g_restartCommand = m_pszExeName + u" " + arguments.View();
+    return TRUE;
+}
+
+int CWinApp::Run() {
+    MSG msg{};
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    if (msg.message == WM_QUIT)
+        g_quitCode = static_cast<int>(msg.wParam);
+    return ExitInstance();
+}

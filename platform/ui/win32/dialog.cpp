@@ -1,0 +1,274 @@
+// Dialogs from the program's templates, made by the system's dialog manager and run modally.
+#include "platform/ui/dialog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/app.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/win32/window.h"
+
+using platform::win32::Dispatch;
+using platform::win32::Info;
+
+namespace {
+
+// An extended dialog template in memory, as the dialog manager reads it.
+class TemplateWriter {
+  public:
+    void Word(unsigned value) { m_words.push_back(static_cast<WORD>(value)); }
+    void Dword(DWORD value) {
+        Word(value & 0xFFFF);
+        Word(value >> 16);
+    }
+    void Text(const char16_t* text) {
+        for (; text && *text; ++text)
+            Word(*text);
+        Word(0);
+    }
+    void AlignToDword() {
+        if (m_words.size() % 2 != 0)
+            Word(0);
+    }
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words.data()); }
+
+  private:
+    std::vector<WORD> m_words;
+};
+
+TemplateWriter Build(const DialogTemplate& t, bool withControls) {
+    TemplateWriter w;
+    w.Word(1);
+    w.Word(0xFFFF);
+    w.Dword(0);
+    w.Dword(t.exStyle);
+    // Shown only once it is initialised and centred.
+    w.Dword(t.style & ~WS_VISIBLE);
+    w.Word(withControls ? static_cast<unsigned>(t.controls.size()) : 0);
+    for (int v : {t.x, t.y, t.cx, t.cy})
+        w.Word(static_cast<unsigned>(static_cast<short>(v)));
+    w.Word(0);  // no menu
+    w.Word(0);  // the dialog class
+    w.Text(t.caption);
+    if (t.style & DS_SETFONT) {
+        w.Word(static_cast<unsigned>(t.pointSize));
+        w.Word(static_cast<unsigned>(t.weight));
+        w.Word((t.italic ? 1u : 0u) | static_cast<unsigned>(t.charset & 0xFF) << 8);
+        w.Text(t.fontFace ? t.fontFace : u"MS Shell Dlg");
+    }
+    if (!withControls)
+        return w;
+    for (const DialogControlTemplate& c : t.controls) {
+        w.AlignToDword();
+        w.Dword(0);
+        w.Dword(c.exStyle);
+        w.Dword(c.style);
+        for (int v : {c.x, c.y, c.cx, c.cy})
+            w.Word(static_cast<unsigned>(static_cast<short>(v)));
+        w.Dword(static_cast<DWORD>(c.id));
+        w.Text(c.windowClass);
+        // An icon static gets its icon from the program's resources once it exists.
+        w.Text(c.iconId != 0 ? u"" : c.text);
+        w.Word(0);
+    }
+    return w;
+}
+
+INT_PTR CALLBACK EmptyDialogProc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+void SetTemplateIcons(HWND dialog, const DialogTemplate& t) {
+    HWND child = ::GetWindow(dialog, GW_CHILD);
+    for (const DialogControlTemplate& c : t.controls) {
+        if (child == nullptr)
+            break;
+        if (c.iconId != 0)
+            ::SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(c.iconId)), 0);
+        child = ::GetWindow(child, GW_HWNDNEXT);
+    }
+}
+
+// The dialog manager calls this; once the dialog is attached, its window procedure takes
+// every message into the dialog's map, and this only answers "not handled".
+INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    auto* dialog = reinterpret_cast<CDialog*>(lParam);
+    auto& info = Info(hWnd);
+    info.dialog = hWnd;
+    dialog->Attach(hWnd);
+    info.handler = dialog;
+    info.systemProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&platform::win32::DialogWindowProc)));
+    if (const DialogTemplate* t = platform::FindDialogTemplate(dialog->GetTemplateId()))
+        SetTemplateIcons(hWnd, *t);
+    return static_cast<INT_PTR>(Dispatch(hWnd, WM_INITDIALOG, wParam, 0));
+}
+
+void Centre(HWND hWnd, HWND owner) {
+    RECT window{};
+    ::GetWindowRect(hWnd, &window);
+    RECT area{};
+    if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
+        ::GetWindowRect(owner, &area);
+    } else {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        ::GetMonitorInfoW(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        area = monitor.rcWork;
+    }
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    int x = area.left + (area.right - area.left - width) / 2;
+    int y = area.top + (area.bottom - area.top - height) / 2;
+    // Never with the caption above the screen's top, where it could not be dragged back.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (::GetMonitorInfoW(::MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        x = std::max<int>(x, monitor.rcWork.left);
+        y = std::max<int>(y, monitor.rcWork.top);
+    }
+    ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+namespace platform {
+BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {
+    DialogTemplate bare = dialogTemplate;
+    bare.style &= ~(WS_VISIBLE | WS_CHILD);
+    const TemplateWriter w = Build(bare, false);
+    const HWND probe = ::CreateDialogIndirectParamW(win32::ModuleInstance(), w.Get(), nullptr,
+                                                    &EmptyDialogProc, 0);
+    RECT units{0, 0, 4, 8};
+    if (probe != nullptr) {
+        ::MapDialogRect(probe, &units);
+        ::DestroyWindow(probe);
+    }
+    return BaseUnits{static_cast<int>(units.right), static_cast<int>(units.bottom)};
+}
+
+}  // namespace platform
+
+struct CDialog::ModalState {
+    HWND hWnd = nullptr;
+    int result = -1;
+    bool ended = false;
+};
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
+
+CDialog::~CDialog() {
+    if (m_modal && m_hWnd != nullptr)
+        ::DestroyWindow(m_hWnd);
+}
+
+void CDialog::EndDialog(int result) {
+    if (!m_modal)
+        return;
+    m_modal->result = result;
+    m_modal->ended = true;
+}
+
+bool CDialog::EndRequested() const {
+    return m_modal && m_modal->ended;
+}
+
+void CDialog::SetDefID(UINT id) {
+    m_defId = id;
+    if (m_hWnd != nullptr)
+        ::SendMessageW(m_hWnd, DM_SETDEFID, id, 0);
+}
+
+DWORD CDialog::GetDefID() const {
+    if (m_hWnd != nullptr)
+        return static_cast<DWORD>(::SendMessageW(m_hWnd, DM_GETDEFID, 0, 0));
+    return m_defId != 0 ? static_cast<DWORD>(MAKEWPARAM(m_defId, DC_HASDEFID)) : 0;
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control) {
+    if (control != nullptr && control->m_hWnd != nullptr && m_hWnd != nullptr)
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog();
+        case WM_COMMAND: {
+            // Commands no window takes go on to the application object.
+            LRESULT result = 0;
+            if (CWinApp* app = AfxGetApp();
+                app && app->DispatchToMap(message, wParam, lParam, result))
+                return result;
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        }
+        default:
+            return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+INT_PTR CDialog::DoModal() {
+    const DialogTemplate* t = platform::FindDialogTemplate(m_nIDTemplate);
+    if (t == nullptr || m_modal || platform::QuitRequested())
+        return -1;
+    CWnd* ownerWnd = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+    if (ownerWnd == this || (ownerWnd && !::IsWindow(ownerWnd->m_hWnd)))
+        ownerWnd = nullptr;
+    const HWND owner = ownerWnd ? ownerWnd->m_hWnd : nullptr;
+
+    m_modal = std::make_unique<ModalState>();
+    struct Reset {
+        std::unique_ptr<ModalState>& modal;
+        bool& running;
+        ~Reset() {
+            modal.reset();
+            running = false;
+        }
+    } reset{m_modal, m_running};
+
+    // The owner takes no input while the dialog runs, as with every modal dialog.
+    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
+    if (disableOwner)
+        ::EnableWindow(owner, FALSE);
+    const TemplateWriter w = Build(*t, true);
+    const HWND hWnd =
+        ::CreateDialogIndirectParamW(platform::win32::ModuleInstance(), w.Get(), owner,
+                                     &ModalDialogProc, reinterpret_cast<LPARAM>(this));
+    if (hWnd == nullptr) {
+        if (disableOwner)
+            ::EnableWindow(owner, TRUE);
+        return -1;
+    }
+    m_modal->hWnd = hWnd;
+    m_running = true;
+    if (!m_modal->ended) {
+        Centre(hWnd, owner);
+        ::ShowWindow(hWnd, SW_SHOW);
+    }
+    while (!m_modal->ended) {
+        MSG msg;
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // A quit request ends this loop and, passed on, every loop around it.
+            platform::win32::NoteQuit(static_cast<int>(msg.wParam));
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            m_modal->result = -1;
+            break;
+        }
+        if (got == -1)
+            break;
+        if (!::IsDialogMessageW(hWnd, &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    const int result = m_modal->result;
+    // The owner first, so that the system gives it the activation back.
+    if (disableOwner)
+        ::EnableWindow(owner, TRUE);
+    ::DestroyWindow(hWnd);
+    return result;
+}
