@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "harness.h"
+#include "qt_harness.h"
 #include "platform/ui/dialog.h"
 #include "recorder.h"
 
@@ -35,7 +35,7 @@ QObject* LabelledBy(QAccessibleInterface* i) {
 }
 }  // namespace
 
-class AccessibleTest : public DialogTest {
+class AccessibleTest : public QtDialogTest {
   protected:
     AccessibleTest() { QAccessible::setActive(true); }
     void Draw() {

@@ -2,12 +2,12 @@
 // before the winner is held, one when it ends, and nothing of the spin.
 #include <QtWidgets/QApplication>
 
-#include "harness.h"
+#include "qt_harness.h"
 #include "recorder.h"
 
 using namespace testing_ui;
 
-class AnnounceTest : public DialogTest {
+class AnnounceTest : public QtDialogTest {
   protected:
     QObject* ReadoutWidget() const { return platform::WidgetOf(readout.m_hWnd); }
 };

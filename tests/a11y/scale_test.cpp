@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "qt_harness.h"
 #include "layout_probe.h"
 
 using namespace testing_ui;
@@ -20,7 +20,7 @@ using namespace testing_ui;
 namespace {
 
 // The harness's fixture, used outside a test run to show the dialog once.
-class Probe : public DialogTest {
+class Probe : public QtDialogTest {
   public:
     void TestBody() override {}
     bool Print() {

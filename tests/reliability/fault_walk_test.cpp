@@ -1,11 +1,10 @@
 // Faults injected at every point of a roster load in turn: a failed read or a failed
 // allocation, once or from then on. Each load must either complete or end in the
 // incomplete-read message and the quit, never in a window drawing from part of a roster.
-#include <QtCore/QCoreApplication>
-
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -44,7 +43,7 @@ void PrintTo(const Mode& mode, std::ostream* out) {
 // Arms a fault as the file is chosen and disarms it as soon as the load is over: at the
 // first message box, at the first toolkit event (the window being shown), or at the end of
 // the run. Only the loading runs with the fault armed.
-class ArmedDuringLoad : public QObject, public Prompts {
+class ArmedDuringLoad : public Prompts {
   public:
     ArmedDuringLoad(ScriptedPrompts& inner, std::function<void()> arm, std::function<void()> disarm)
         : m_inner(inner), m_arm(std::move(arm)), m_disarm(std::move(disarm)) {}
@@ -57,8 +56,8 @@ class ArmedDuringLoad : public QObject, public Prompts {
     bool ChooseFile(const FileDialogRequest& request, CString& path) override {
         const bool chosen = m_inner.ChooseFile(request, path);
         if (chosen) {
-            // The filter first: installing it takes memory of its own.
-            QCoreApplication::instance()->installEventFilter(this);
+            // The watch first: setting it up takes memory of its own.
+            m_watch = std::make_unique<platform::testing::OnFirstWindowEvent>([this] { Disarm(); });
             m_arm();
             m_armed = true;
         }
@@ -69,16 +68,10 @@ class ArmedDuringLoad : public QObject, public Prompts {
             return;
         m_armed = false;
         m_disarm();
-        QCoreApplication::instance()->removeEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent*) override {
-        Disarm();
-        return false;
     }
 
   private:
+    std::unique_ptr<platform::testing::OnFirstWindowEvent> m_watch;
     ScriptedPrompts& m_inner;
     std::function<void()> m_arm;
     std::function<void()> m_disarm;

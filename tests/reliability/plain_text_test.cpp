@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <string>
 
-#include "harness.h"
 #include "platform/core/stdiofile.h"
+#include "qt_harness.h"
 
 using namespace testing_ui;
 
-class ReliabilityPlainText : public DialogTest {
+class ReliabilityPlainText : public QtDialogTest {
   protected:
     QLineEdit* ReadoutEdit() const {
         return qobject_cast<QLineEdit*>(platform::WidgetOf(readout.m_hWnd));

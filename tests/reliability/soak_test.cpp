@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "harness.h"
+#include "qt_harness.h"
 
 using namespace testing_ui;
 
@@ -44,7 +44,7 @@ long ResidentKb() {
 
 }  // namespace
 
-class ReliabilitySoak : public DialogTest {};
+class ReliabilitySoak : public QtDialogTest {};
 
 TEST_F(ReliabilitySoak, TenThousandDrawsStayConsistentAndFlat) {
     const std::string path = dir.Write("soak.csv", SoakRoster());

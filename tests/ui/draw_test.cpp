@@ -1,9 +1,5 @@
 // The draw on the manual clock: spin, stop, hold, rows, the pool, and the mends around
 // them (empty pool, stops between picks, nested ticks, short records, Enter).
-#include <QtCore/QCoreApplication>
-#include <QtGui/QKeyEvent>
-#include <QtGui/QMouseEvent>
-
 #include <set>
 
 #include "harness.h"
@@ -172,11 +168,8 @@ TEST_F(DrawTest, HoldBlocksForTwoSecondsAndTheNextSpinFollowsIt) {
 
 TEST_F(DrawTest, InputGivenDuringTheHoldIsDropped) {
     // Queued while the winner is held, as keys and clicks queue while the thread sleeps.
-    const auto postKey = [](Qt::Key key) {
-        QWidget* focus = QApplication::focusWidget();
-        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
-    };
+    using platform::testing::Key;
+    using platform::testing::PostKey;
     struct Case {
         const char* name;
         const char* count;
@@ -185,25 +178,14 @@ TEST_F(DrawTest, InputGivenDuringTheHoldIsDropped) {
         bool ended;
     };
     const std::vector<Case> cases = {
-        {"Enter pressed twice to stop", "1", [&] { postKey(Qt::Key_Return); }, false, false},
-        {"a click on the greyed start button", "1",
-         [&] {
-             QWidget* button = platform::WidgetOf(start.m_hWnd);
-             const QPointF at(button->width() / 2.0, button->height() / 2.0);
-             const QPointF global = button->mapToGlobal(at);
-             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                 QCoreApplication::postEvent(
-                     button, new QMouseEvent(
-                                 type, at, global, Qt::LeftButton,
-                                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                 Qt::NoModifier));
-         },
+        {"Enter pressed twice to stop", "1", [&] { PostKey(Key::Return); }, false, false},
+        {"a click on the greyed start button", "1", [&] { platform::testing::PostClick(start); },
          false, false},
-        {"Esc", "1", [&] { postKey(Qt::Key_Escape); }, false, false},
-        {"Enter in the hold of the first of two picks", "2", [&] { postKey(Qt::Key_Return); }, true,
+        {"Esc", "1", [&] { PostKey(Key::Escape); }, false, false},
+        {"Enter in the hold of the first of two picks", "2", [&] { PostKey(Key::Return); }, true,
          false},
         {"the close box: not input, it still closes", "1",
-         [&] { QCoreApplication::postEvent(window, new QCloseEvent); }, false, true},
+         [&] { platform::testing::PostClose(*m_dlg); }, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,8 +197,7 @@ TEST_F(DrawTest, InputGivenDuringTheHoldIsDropped) {
             clock.OnSleep([&](std::uint32_t) { c.duringHold(); });
             const std::string winner = SpinAndStop();
             clock.OnSleep(nullptr);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
+            platform::testing::ProcessEvents();
             EXPECT_EQ(dlg.EndRequested(), c.ended);
             ASSERT_EQ(winners.GetItemCount(), 1) << "the winner stays in the list";
             EXPECT_EQ(Cell(0, 0) + " " + Cell(0, 1), winner);
@@ -390,18 +371,18 @@ TEST_F(DrawTest, EnterStartsWhenIdleAndStopsWhileSpinning) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(10)), [&] {
         readout.SetFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        platform::testing::PressKey(platform::testing::Key::Return);
         EXPECT_TRUE(dlg.IsDrawing()) << "Enter on the readout starts";
         clock.Advance(CLumivoDlg::kTickMs);
         const std::string shown = Readout();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        platform::testing::PressKey(platform::testing::Key::Return);
         clock.Advance(CLumivoDlg::kTickMs);
         ASSERT_EQ(winners.GetItemCount(), 1) << "Enter while spinning stops";
         EXPECT_EQ(Cell(0, 0) + " " + Cell(0, 1), shown);
         EXPECT_FALSE(dlg.IsDrawing());
         // On a push button Enter presses that button.
         close.SetFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        platform::testing::PressKey(platform::testing::Key::Return);
         EXPECT_TRUE(dlg.EndRequested());
     });
 }

@@ -1,11 +1,10 @@
-// The window tests need the toolkit's application object for their whole run.
-#include <QtWidgets/QApplication>
-
+// The window tests run inside the backend's process set-up (on Qt, its application object
+// for the whole run).
 #include <gtest/gtest.h>
 
+#include "platform/testing/driver.h"
+
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return platform::testing::RunTests(argc, argv, [] { return RUN_ALL_TESTS(); });
 }

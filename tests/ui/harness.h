@@ -1,10 +1,6 @@
 #pragma once
 // What the window tests share: scripted prompts, the manual clock, roster files, and a way
 // to act inside a dialog's modal run.
-#include <QtCore/QTimer>
-#include <QtTest/QTest>
-#include <QtWidgets/QApplication>
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,14 +8,15 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/testing/driver.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/qt/window_impl.h"
 #include "ui/lumivo_dlg.h"
 #include "ui/resource.h"
 
@@ -72,7 +69,8 @@ class TempDir {
     TempDir() {
         static int counter = 0;
         m_path = std::filesystem::temp_directory_path() /
-                 ("lumivo-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+                 ("lumivo-ui-" + std::to_string(std::random_device()()) + "-" +
+                  std::to_string(++counter));
         std::filesystem::create_directories(m_path);
     }
     ~TempDir() {
@@ -113,19 +111,15 @@ class DialogTest : public ::testing::Test {
         current->m_pMainWnd = &dlg;
         bool ran = false;
         // Owned here, so a run that never reaches its loop leaves nothing behind.
-        QTimer kick;
-        kick.setSingleShot(true);
-        QObject::connect(&kick, &QTimer::timeout, [&] {
+        platform::testing::InsideModalLoop kick([&] {
             ran = true;
             m_dlg = &dlg;
-            window = platform::WidgetOf(dlg.m_hWnd);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            EXPECT_TRUE(platform::testing::WaitForActive(dlg));
             Bind(dlg);
             body();
             if (dlg.IsModalRunning())
                 dlg.EndDialog(IDCANCEL);
         });
-        kick.start(0);
         const INT_PTR result = dlg.DoModal();
         current->m_pMainWnd = nullptr;
         m_bodyRan = ran;
@@ -188,7 +182,6 @@ class DialogTest : public ::testing::Test {
     CButton stop;
     CButton close;
     bool m_bodyRan = false;
-    QWidget* window = nullptr;  // the dialog's window while it runs
     CLumivoDlg* m_dlg = nullptr;
 
   private:

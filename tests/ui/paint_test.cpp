@@ -4,9 +4,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include "harness.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/menu.h"
+#include "qt_harness.h"
 
 extern const unsigned char kIconMainframe[];
 extern const std::size_t kIconMainframeSize;
@@ -55,7 +55,7 @@ std::uint32_t Le32(const unsigned char* p) {
 }
 }  // namespace
 
-class PaintTest : public DialogTest {};
+class PaintTest : public QtDialogTest {};
 
 TEST_F(PaintTest, BackgroundOutsideTheControlsIsWhite) {
     CLumivoDlg dlg;

@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include "app/lumivo_app.h"
-#include "harness.h"
 #include "platform/core/stdiofile.h"
 #include "platform/ui/app.h"
+#include "qt_harness.h"
 
 using namespace testing_ui;
 
-class StartupTest : public DialogTest {};
+class StartupTest : public QtDialogTest {};
 
 TEST_F(StartupTest, CancelledChoiceEndsWithoutMessageOrWindow) {
     CLumivoApp lumivo;

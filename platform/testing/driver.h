@@ -1,0 +1,66 @@
+#pragma once
+// Acting on the layer's windows as a user does, and looking at what only the screen shows,
+// the same way on every backend. For tests only: the shipped program does not link it.
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/ui/wnd.h"
+
+namespace platform::testing {
+
+enum class Key { Return, Escape, Tab, Space, Up, Down, F1 };
+enum Modifier : unsigned { NoModifier = 0, Shift = 1, Control = 2, Alt = 4 };
+
+// Runs the action once, inside the next modal loop, as soon as that loop runs; nothing
+// runs once the object is gone.
+class InsideModalLoop {
+  public:
+    explicit InsideModalLoop(std::function<void()> action);
+    ~InsideModalLoop();
+    InsideModalLoop(const InsideModalLoop&) = delete;
+    InsideModalLoop& operator=(const InsideModalLoop&) = delete;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Calls back once, on the first event the window system delivers to any window (a window
+// being shown, painted or activated), until the object is gone.
+class OnFirstWindowEvent {
+  public:
+    explicit OnFirstWindowEvent(std::function<void()> callback);
+    ~OnFirstWindowEvent();
+    OnFirstWindowEvent(const OnFirstWindowEvent&) = delete;
+    OnFirstWindowEvent& operator=(const OnFirstWindowEvent&) = delete;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Handles events until the window is shown and active; false if it never becomes so.
+bool WaitForActive(CWnd& window);
+// Presses and releases a key on the focused control and returns once both are handled,
+// the dialog's own keys (Enter, Esc, Tab) included.
+void PressKey(Key key, unsigned modifiers = NoModifier);
+// Queues a key press on the focused control, a click on a control's middle, or the close
+// box of a window, for the event loop to deliver later.
+void PostKey(Key key);
+void PostClick(CWnd& control);
+void PostClose(CWnd& window);
+// Handles every event waiting.
+void ProcessEvents();
+// Whether a push button has the look of the button that Enter presses.
+bool LooksDefault(CWnd& button);
+// Another window of the program takes the activation, then gives it back to window; false
+// if either did not become active.
+bool ActivateAnotherWindowAndBack(CWnd& window);
+
+// The process-wide set-up a test program of windows needs, for its main.
+int RunTests(int argc, char** argv, int (*run)());
+
+}  // namespace platform::testing

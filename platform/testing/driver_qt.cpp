@@ -1,0 +1,137 @@
+// The test driver on the Qt backend: the toolkit's own test functions and events.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+#include <utility>
+
+#include "platform/testing/driver.h"
+#include "platform/ui/qt/window_impl.h"
+
+namespace platform::testing {
+namespace {
+Qt::Key ToQt(Key key) {
+    switch (key) {
+        case Key::Return:
+            return Qt::Key_Return;
+        case Key::Escape:
+            return Qt::Key_Escape;
+        case Key::Tab:
+            return Qt::Key_Tab;
+        case Key::Space:
+            return Qt::Key_Space;
+        case Key::Up:
+            return Qt::Key_Up;
+        case Key::Down:
+            return Qt::Key_Down;
+        case Key::F1:
+            return Qt::Key_F1;
+    }
+    return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers ToQt(unsigned modifiers) {
+    Qt::KeyboardModifiers result;
+    if (modifiers & Shift)
+        result |= Qt::ShiftModifier;
+    if (modifiers & Control)
+        result |= Qt::ControlModifier;
+    if (modifiers & Alt)
+        result |= Qt::AltModifier;
+    return result;
+}
+}  // namespace
+
+struct InsideModalLoop::Impl {
+    QTimer timer;
+};
+
+InsideModalLoop::InsideModalLoop(std::function<void()> action) : m_impl(std::make_unique<Impl>()) {
+    m_impl->timer.setSingleShot(true);
+    QObject::connect(&m_impl->timer, &QTimer::timeout, std::move(action));
+    m_impl->timer.start(0);
+}
+InsideModalLoop::~InsideModalLoop() = default;
+
+struct OnFirstWindowEvent::Impl : QObject {
+    std::function<void()> callback;
+    bool eventFilter(QObject*, QEvent*) override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (auto call = std::exchange(callback, nullptr))
+            call();
+        return false;
+    }
+};
+
+OnFirstWindowEvent::OnFirstWindowEvent(std::function<void()> callback)
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->callback = std::move(callback);
+    QCoreApplication::instance()->installEventFilter(m_impl.get());
+}
+OnFirstWindowEvent::~OnFirstWindowEvent() {
+    QCoreApplication::instance()->removeEventFilter(m_impl.get());
+}
+
+bool WaitForActive(CWnd& window) {
+    return QTest::qWaitForWindowActive(WidgetOf(window.m_hWnd));
+}
+
+void PressKey(Key key, unsigned modifiers) {
+    QTest::keyClick(QApplication::focusWidget(), ToQt(key), ToQt(modifiers));
+}
+
+void PostKey(Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, ToQt(key), Qt::NoModifier));
+    QCoreApplication::postEvent(focus,
+                                new QKeyEvent(QEvent::KeyRelease, ToQt(key), Qt::NoModifier));
+}
+
+void PostClick(CWnd& control) {
+    QWidget* widget = WidgetOf(control.m_hWnd);
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            widget,
+            new QMouseEvent(type, at, global, Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+}
+
+void PostClose(CWnd& window) {
+    QCoreApplication::postEvent(WidgetOf(window.m_hWnd), new QCloseEvent);
+}
+
+void ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+bool LooksDefault(CWnd& button) {
+    auto* push = qobject_cast<QPushButton*>(WidgetOf(button.m_hWnd));
+    return push != nullptr && push->isDefault();
+}
+
+bool ActivateAnotherWindowAndBack(CWnd& window) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    if (!QTest::qWaitForWindowActive(&other))
+        return false;
+    QWidget* widget = WidgetOf(window.m_hWnd);
+    widget->activateWindow();
+    return QTest::qWaitForWindowActive(widget);
+}
+
+int RunTests(int argc, char** argv, int (*run)()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return run();
+}
+
+}  // namespace platform::testing

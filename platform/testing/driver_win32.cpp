@@ -1,0 +1,230 @@
+// The test driver on the Win32 backend: input as the system queues it, through the same
+// dialog manager the modal loop uses.
+#include <map>
+#include <utility>
+
+#include "platform/testing/driver.h"
+#include "platform/ui/app.h"
+
+#include <commctrl.h>
+
+namespace platform::testing {
+namespace {
+UINT VirtualKey(Key key) {
+    switch (key) {
+        case Key::Return:
+            return VK_RETURN;
+        case Key::Escape:
+            return VK_ESCAPE;
+        case Key::Tab:
+            return VK_TAB;
+        case Key::Space:
+            return VK_SPACE;
+        case Key::Up:
+            return VK_UP;
+        case Key::Down:
+            return VK_DOWN;
+        case Key::F1:
+            return VK_F1;
+    }
+    return 0;
+}
+
+// Handles one message as the modal loop does: the dialog's keys first.
+void Handle(MSG& msg) {
+    const HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && ::IsDialogMessageW(root, &msg))
+        return;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+}
+
+LPARAM KeyData(UINT vk, bool up, bool alt) {
+    const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    LPARAM data = 1 | static_cast<LPARAM>(scan) << 16;
+    if (alt)
+        data |= LPARAM{1} << 29;
+    if (up)
+        data |= LPARAM{3} << 30;
+    return data;
+}
+
+std::map<UINT_PTR, InsideModalLoop::Impl*>& Armed() {
+    static std::map<UINT_PTR, InsideModalLoop::Impl*> armed;
+    return armed;
+}
+
+HHOOK g_hook = nullptr;
+OnFirstWindowEvent::Impl* g_watch = nullptr;
+}  // namespace
+
+struct InsideModalLoop::Impl {
+    UINT_PTR timer = 0;
+    std::function<void()> action;
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        auto it = Armed().find(id);
+        if (it == Armed().end())
+            return;
+        Impl* impl = it->second;
+        Armed().erase(it);
+        impl->timer = 0;
+        if (auto action = std::exchange(impl->action, nullptr))
+            action();
+    }
+};
+
+InsideModalLoop::InsideModalLoop(std::function<void()> action) : m_impl(std::make_unique<Impl>()) {
+    m_impl->action = std::move(action);
+    // A thread timer's message comes with the next loop's first wait for messages.
+    m_impl->timer = ::SetTimer(nullptr, 0, 0, &Impl::Fire);
+    if (m_impl->timer != 0)
+        Armed()[m_impl->timer] = m_impl.get();
+}
+
+InsideModalLoop::~InsideModalLoop() {
+    if (m_impl->timer != 0) {
+        ::KillTimer(nullptr, m_impl->timer);
+        Armed().erase(m_impl->timer);
+    }
+}
+
+struct OnFirstWindowEvent::Impl {
+    std::function<void()> callback;
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const LRESULT next = ::CallNextHookEx(g_hook, code, wParam, lParam);
+        if (g_watch != nullptr) {
+            Impl* watch = std::exchange(g_watch, nullptr);
+            if (auto call = std::exchange(watch->callback, nullptr))
+                call();
+        }
+        return next;
+    }
+};
+
+OnFirstWindowEvent::OnFirstWindowEvent(std::function<void()> callback)
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->callback = std::move(callback);
+    g_watch = m_impl.get();
+    if (g_hook == nullptr)
+        g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &Impl::Hook, nullptr, ::GetCurrentThreadId());
+}
+
+OnFirstWindowEvent::~OnFirstWindowEvent() {
+    if (g_watch == m_impl.get())
+        g_watch = nullptr;
+    if (g_hook != nullptr && g_watch == nullptr) {
+        ::UnhookWindowsHookEx(g_hook);
+        g_hook = nullptr;
+    }
+}
+
+bool WaitForActive(CWnd& window) {
+    const ULONGLONG end = ::GetTickCount64() + 5000;
+    while (::GetTickCount64() < end) {
+        ProcessEvents();
+        if (window.m_hWnd != nullptr && ::IsWindowVisible(window.m_hWnd) &&
+            ::GetActiveWindow() == window.m_hWnd)
+            return true;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return false;
+}
+
+void PressKey(Key key, unsigned modifiers) {
+    const HWND focus = ::GetFocus();
+    if (focus == nullptr)
+        return;
+    // The modifiers as the keyboard state shows them to the controls and the dialog manager.
+    BYTE saved[256];
+    ::GetKeyboardState(saved);
+    BYTE state[256];
+    std::copy(std::begin(saved), std::end(saved), state);
+    const auto hold = [&](UINT vk, bool down) { state[vk] = down ? 0x80 : 0; };
+    hold(VK_SHIFT, modifiers & Shift);
+    hold(VK_CONTROL, modifiers & Control);
+    hold(VK_MENU, modifiers & Alt);
+    ::SetKeyboardState(state);
+    const UINT vk = VirtualKey(key);
+    const bool alt = (modifiers & Alt) != 0;
+    MSG down{focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, KeyData(vk, false, alt), 0, {}};
+    Handle(down);
+    ProcessEvents();
+    if (::IsWindow(focus)) {
+        MSG up{focus, alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyData(vk, true, alt), 0, {}};
+        Handle(up);
+    }
+    ProcessEvents();
+    ::SetKeyboardState(saved);
+}
+
+void PostKey(Key key) {
+    const HWND focus = ::GetFocus();
+    const UINT vk = VirtualKey(key);
+    ::PostMessageW(focus, WM_KEYDOWN, vk, KeyData(vk, false, false));
+    ::PostMessageW(focus, WM_KEYUP, vk, KeyData(vk, true, false));
+}
+
+void PostClick(CWnd& control) {
+    // The system gives a click on a disabled window to the window beneath it.
+    HWND target = control.m_hWnd;
+    while (target != nullptr && !::IsWindowEnabled(target) &&
+           (::GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD))
+        target = ::GetParent(target);
+    if (target == nullptr)
+        return;
+    RECT area{};
+    ::GetClientRect(control.m_hWnd, &area);
+    POINT at{area.right / 2, area.bottom / 2};
+    ::MapWindowPoints(control.m_hWnd, target, &at, 1);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    ::PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessageW(target, WM_LBUTTONUP, 0, where);
+}
+
+void PostClose(CWnd& window) {
+    ::PostMessageW(window.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void ProcessEvents() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        Handle(msg);
+    }
+}
+
+bool LooksDefault(CWnd& button) {
+    return button.m_hWnd != nullptr &&
+           (::GetWindowLongPtrW(button.m_hWnd, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+}
+
+bool ActivateAnotherWindowAndBack(CWnd& window) {
+    const HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                         nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (other == nullptr)
+        return false;
+    ::SetForegroundWindow(other);
+    ::SetActiveWindow(other);
+    ProcessEvents();
+    const bool away = ::GetActiveWindow() == other;
+    ::SetForegroundWindow(window.m_hWnd);
+    ::SetActiveWindow(window.m_hWnd);
+    ProcessEvents();
+    const bool back = ::GetActiveWindow() == window.m_hWnd;
+    ::DestroyWindow(other);
+    ProcessEvents();
+    return away && back;
+}
+
+int RunTests(int, char**, int (*run)()) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    InstallToolkitClock();
+    return run();
+}
+
+}  // namespace platform::testing
