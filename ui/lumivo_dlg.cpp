@@ -51,6 +51,9 @@ BOOL CLumivoDlg::OnInitDialog() {
     }
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    // Enter starts the draw: the template marks stop as a default button too, and a dialog
+    // manager may take either.
+    SetDefID(IDOK);
 
     m_spinCount.SetBuddy(&m_editCount);
     m_spinCount.SetRange(1, 10);

@@ -107,6 +107,25 @@ INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
     return static_cast<INT_PTR>(Dispatch(hWnd, WM_INITDIALOG, wParam, 0));
 }
 
+// The template may mark several push buttons as default; only the one Enter presses looks so:
+// the focused push button, else the dialog's default.
+void ShowDefaultButton(HWND dialog) {
+    const HWND focus = ::GetFocus();
+    const bool onButton =
+        focus != nullptr && ::GetParent(focus) == dialog &&
+        (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+    const LRESULT def = ::SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    const int defId = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const LRESULT code = ::SendMessageW(child, WM_GETDLGCODE, 0, 0);
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            continue;
+        const bool isDefault = onButton ? child == focus : ::GetDlgCtrlID(child) == defId;
+        ::SendMessageW(child, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
 void Centre(HWND hWnd, HWND owner) {
     RECT window{};
     ::GetWindowRect(hWnd, &window);
@@ -244,6 +263,7 @@ INT_PTR CDialog::DoModal() {
     }
     m_modal->hWnd = hWnd;
     m_running = true;
+    ShowDefaultButton(hWnd);
     if (!m_modal->ended) {
         Centre(hWnd, owner);
         ::ShowWindow(hWnd, SW_SHOW);

@@ -33,6 +33,46 @@ void ReleaseOne(WindowInfo& info) {
 }
 
 int g_flushDepth = 0;
+
+bool IsEdit(HWND hWnd) {
+    wchar_t name[16] = {};
+    return ::GetClassNameW(hWnd, name, 16) > 0 && ::lstrcmpiW(name, L"Edit") == 0;
+}
+
+// An edit's alignment is fixed once it exists: a new edit with the new style takes the old
+// one's place, text, font, tab position, focus and wrappers.
+HWND RecreateEdit(HWND old, DWORD style) {
+    const HWND parent = ::GetParent(old);
+    RECT area{};
+    ::GetWindowRect(old, &area);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(old, GWL_EXSTYLE));
+    const int id = ::GetDlgCtrlID(old);
+    const std::wstring text = Wide(TextOf(old));
+    const auto font = static_cast<WPARAM>(::SendMessageW(old, WM_GETFONT, 0, 0));
+    const bool focused = ::GetFocus() == old;
+    const HWND edit = ::CreateWindowExW(exStyle, L"EDIT", text.c_str(), style, area.left, area.top,
+                                        area.right - area.left, area.bottom - area.top, parent,
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                        ModuleInstance(), nullptr);
+    if (edit == nullptr)
+        return old;
+    ::SendMessageW(edit, WM_SETFONT, font, FALSE);
+    ::SetWindowPos(edit, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (auto node = Windows().extract(old)) {
+        node.key() = edit;
+        WindowInfo& info = *node.mapped();
+        for (CWnd* wrapper : info.attached)
+            wrapper->m_hWnd = edit;
+        if (info.generic)
+            info.generic->m_hWnd = edit;
+        Windows().insert(std::move(node));
+    }
+    if (focused)
+        ::SetFocus(edit);
+    ::DestroyWindow(old);
+    return edit;
+}
 }  // namespace
 
 WindowInfo* Find(HWND hWnd) {
@@ -221,7 +261,16 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 void CWnd::SetFocus() {
-    if (m_hWnd != nullptr)
+    if (m_hWnd == nullptr)
+        return;
+    // Inside a dialog the dialog manager moves the focus, so that the default button's look,
+    // and what Enter presses, follow it.
+    const HWND parent = ::GetParent(m_hWnd);
+    WindowInfo* dialog = parent ? Find(parent) : nullptr;
+    if (dialog != nullptr && dialog->systemProc != nullptr &&
+        (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_CHILD))
+        ::SendMessageW(parent, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_hWnd), TRUE);
+    else
         ::SetFocus(m_hWnd);
 }
 
@@ -250,6 +299,14 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
     const DWORD style = (old & ~remove) | add;
     if (style == old)
         return FALSE;
+    if (platform::win32::IsEdit(m_hWnd)) {
+        // An edit takes read-only by message, and its alignment only when it is made.
+        constexpr DWORD kAlignment = ES_CENTER | ES_RIGHT;
+        if ((style ^ old) & kAlignment)
+            m_hWnd = platform::win32::RecreateEdit(m_hWnd, style);
+        if ((style ^ old) & ES_READONLY)
+            ::SendMessageW(m_hWnd, EM_SETREADONLY, (style & ES_READONLY) != 0, 0);
+    }
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(style));
     return TRUE;
 }
