@@ -1,8 +1,10 @@
 // Rosters nobody should feed the program, through the real dialog's load: broken
 // encodings, stray control bytes, odd line ends, huge lines and counts, and paths that are
 // no roster at all. Each loads into exactly the records its text holds, or is refused.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -192,6 +194,11 @@ TEST_F(ReliabilityBadInput, PathsThatAreNoReadableFileAreRefused) {
         {"begins FE FF", dir.Write("big-endian.csv", "\xFE\xFF\0h\0\n\0001\0,\0A"s)},
         {"a folder", dir.Root().string()},
     };
+#ifdef _WIN32
+    // A device: reading it would give nothing, or never end.
+    cases.push_back({"the NUL device", "NUL"});
+    cases.push_back({"the console", "CON"});
+#else
     const std::string fifo = dir.Path("fifo.csv");
     // Nothing ever writes to it: a program that opened it would wait for ever.
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -201,6 +208,7 @@ TEST_F(ReliabilityBadInput, PathsThatAreNoReadableFileAreRefused) {
         std::filesystem::permissions(locked, std::filesystem::perms::none);
         cases.push_back({"no read permission", locked});
     }
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectRefused(c.path);
