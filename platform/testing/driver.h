@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/cstring.h"
 #include "platform/ui/wnd.h"
 
 namespace platform::testing {
@@ -54,6 +55,9 @@ void PostClick(CWnd& control);
 void PostClose(CWnd& window);
 // Handles every event waiting.
 void ProcessEvents();
+// The text an edit itself holds and lays out, which may be the start of a longer text the
+// program set (GetWindowText gives that back whole).
+CString ShownText(CWnd& edit);
 // Whether a push button has the look of the button that Enter presses.
 bool LooksDefault(CWnd& button);
 // Another window of the program takes the activation, then gives it back to window; false

@@ -6,6 +6,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <utility>
@@ -110,6 +111,11 @@ void PostClose(CWnd& window) {
 
 void ProcessEvents() {
     QCoreApplication::processEvents();
+}
+
+CString ShownText(CWnd& edit) {
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit.m_hWnd));
+    return line ? FromQString(line->text()) : CString();
 }
 
 bool LooksDefault(CWnd& button) {

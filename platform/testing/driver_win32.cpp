@@ -1,6 +1,7 @@
 // The test driver on the Win32 backend: input as the system queues it, through the same
 // dialog manager the modal loop uses.
 #include <map>
+#include <string>
 #include <utility>
 
 #include "platform/testing/driver.h"
@@ -195,6 +196,17 @@ void ProcessEvents() {
         }
         Handle(msg);
     }
+}
+
+CString ShownText(CWnd& edit) {
+    if (edit.m_hWnd == nullptr)
+        return CString();
+    const auto length = static_cast<std::size_t>(::GetWindowTextLengthW(edit.m_hWnd));
+    std::u16string text(length + 1, u'\0');
+    const int got = ::GetWindowTextW(edit.m_hWnd, reinterpret_cast<wchar_t*>(text.data()),
+                                     static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return CString(text);
 }
 
 bool LooksDefault(CWnd& button) {

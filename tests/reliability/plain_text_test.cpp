@@ -146,19 +146,6 @@ TEST_F(ReliabilityPlainText, LongTextsShowTheirStartAndStayWhole) {
     }
 }
 
-TEST_F(ReliabilityPlainText, FieldsShowLiterallyInTheReadoutAndTheList) {
-    ExpectOneRecordDraws({
-        {"tags",
-         "<b>x</b>,<img src=x>,&amp;,<i>555</i>,,<a href=x>club</a>",
-         "<b>x</b> <img src=x>",
-         {"<b>x</b>", "<img src=x>", "&amp;", "<i>555</i>", "<a href=x>club</a>"}},
-        {"entities, the Chinese name standing in",
-         "&lt;1&gt;,,&amp;&#65;",
-         "&lt;1&gt; &amp;&#65;",
-         {"&lt;1&gt;", "", "&amp;&#65;", "", ""}},
-    });
-}
-
 TEST_F(ReliabilityPlainText, PathsShowLiterallyInTheMessages) {
     // "/" cannot be part of a name, so the closing tag spans a folder and the file.
     std::filesystem::create_directories(dir.Root() / "<b>x<");

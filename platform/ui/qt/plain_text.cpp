@@ -3,32 +3,13 @@
 #include <algorithm>
 
 #include "platform/ui/qt/window_impl.h"
+#include "platform/ui/shown_text.h"
 
 namespace platform {
 
 QString ShownLine(const CString& text, std::size_t maxUnits) {
-    std::u16string_view view = text.View();
-    bool cut = false;
-    if (view.size() > maxUnits) {
-        std::size_t end = maxUnits;
-        // Never half a surrogate pair.
-        if (end > 0 && view[end - 1] >= 0xD800 && view[end - 1] <= 0xDBFF)
-            --end;
-        view = view.substr(0, end);
-        cut = true;
-    }
-    QString shown = QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
-    // One line, as a single-line edit shows it: line and paragraph breaks and control
-    // characters other than the tab stand as spaces.
-    for (QChar& c : shown) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t') || u == 0x7F || u == QChar::LineSeparator ||
-            u == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
-    if (cut)
-        shown += QChar(0x2026);
-    return shown;
+    const std::u16string shown = platform::ShownLine(text.View(), maxUnits);
+    return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 QString PlainToolTip(const CString& text) {

@@ -11,6 +11,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/shown_text.h"
 #include "platform/ui/wnd.h"
 
 class CFont;
@@ -71,11 +72,6 @@ const IconData& DecodedIcon(HICON icon);
 QString ToQString(const CString& text);
 CString FromQString(const QString& text);
 
-// How much of a long outside text the widgets show: laying out megabytes of text would
-// stall the window, and no control shows more than a line's start of it anyway.
-inline constexpr std::size_t kEditShownUnits = 1024;
-inline constexpr std::size_t kCellShownUnits = 259;
-inline constexpr std::size_t kToolTipUnits = 1024;
 // The text's first maxUnits units (an ellipsis marks a cut) on one line: breaks and control
 // characters show as spaces.
 QString ShownLine(const CString& text, std::size_t maxUnits);

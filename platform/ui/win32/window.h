@@ -22,6 +22,10 @@ struct WindowInfo {
     std::map<UINT_PTR, int> timers;  // id -> clock handle
     CFont* font = nullptr;
     std::unique_ptr<CMenu> systemMenu;
+    // Edits: a program-set text too long to show whole, kept whole for GetWindowText, and
+    // the start shown in its place; empty while the edit shows its whole text.
+    CString fullText;
+    std::u16string shownText;
     CString accessibleName;
     CString accessibleDescription;
     bool textChangesAnnounced = true;

@@ -10,6 +10,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/shown_text.h"
 #include "platform/ui/win32/gdi_impl.h"
 #include "platform/ui/win32/window.h"
 
@@ -240,12 +241,34 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CWnd::SetWindowText(const CString& text) {
-    if (m_hWnd != nullptr)
-        ::SetWindowTextW(m_hWnd, Wide(text).c_str());
+    if (m_hWnd == nullptr)
+        return;
+    if (platform::win32::IsEdit(m_hWnd)) {
+        WindowInfo& info = Info(m_hWnd);
+        const bool cut = static_cast<std::size_t>(text.GetLength()) > platform::kEditShownUnits;
+        info.fullText = cut ? text : CString();
+        info.shownText =
+            cut ? platform::ShownLine(text.View(), platform::kEditShownUnits) : std::u16string();
+        if (cut) {
+            ::SetWindowTextW(m_hWnd, reinterpret_cast<const wchar_t*>(info.shownText.c_str()));
+            return;
+        }
+    }
+    ::SetWindowTextW(m_hWnd, Wide(text).c_str());
 }
 
 CString CWnd::GetWindowText() const {
-    return m_hWnd ? platform::win32::TextOf(m_hWnd) : CString();
+    if (m_hWnd == nullptr)
+        return CString();
+    CString text = platform::win32::TextOf(m_hWnd);
+    // The kept whole text, unless the user has changed what the edit showed.
+    if (WindowInfo* info = Find(m_hWnd); info && !info->fullText.IsEmpty()) {
+        if (text.View() == info->shownText)
+            return info->fullText;
+        info->fullText = CString();
+        info->shownText.clear();
+    }
+    return text;
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
