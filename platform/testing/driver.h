@@ -43,6 +43,21 @@ class OnFirstWindowEvent {
     std::unique_ptr<Impl> m_impl;
 };
 
+// Notes whether any top-level window of the program is shown while the object lives.
+class ShownWindowWatch {
+  public:
+    ShownWindowWatch();
+    ~ShownWindowWatch();
+    ShownWindowWatch(const ShownWindowWatch&) = delete;
+    ShownWindowWatch& operator=(const ShownWindowWatch&) = delete;
+    bool Seen() const;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> m_impl;
+};
+
 // Handles events until the window is shown and active; false if it never becomes so.
 bool WaitForActive(CWnd& window);
 // Presses and releases a key on the focused control and returns once both are handled,

@@ -78,6 +78,23 @@ OnFirstWindowEvent::~OnFirstWindowEvent() {
     QCoreApplication::instance()->removeEventFilter(m_impl.get());
 }
 
+struct ShownWindowWatch::Impl {
+    QTimer timer;
+    bool seen = false;
+};
+
+ShownWindowWatch::ShownWindowWatch() : m_impl(std::make_unique<Impl>()) {
+    QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            impl->seen = impl->seen || w->isVisible();
+    });
+    m_impl->timer.start(0);
+}
+ShownWindowWatch::~ShownWindowWatch() = default;
+bool ShownWindowWatch::Seen() const {
+    return m_impl->seen;
+}
+
 bool WaitForActive(CWnd& window) {
     return QTest::qWaitForWindowActive(WidgetOf(window.m_hWnd));
 }

@@ -1,8 +1,10 @@
 // The test driver on the Win32 backend: input as the system queues it, through the same
 // dialog manager the modal loop uses.
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/testing/driver.h"
 #include "platform/ui/app.h"
@@ -120,6 +122,36 @@ OnFirstWindowEvent::~OnFirstWindowEvent() {
     }
 }
 
+struct ShownWindowWatch::Impl {
+    HHOOK hook = nullptr;
+    static inline bool seen = false;
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HC_ACTION) {
+            const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+            const bool top = !(::GetWindowLongPtrW(call->hwnd, GWL_STYLE) & WS_CHILD);
+            if (top && call->message == WM_SHOWWINDOW && call->wParam)
+                seen = true;
+            if (top && call->message == WM_WINDOWPOSCHANGED &&
+                (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW))
+                seen = true;
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+ShownWindowWatch::ShownWindowWatch() : m_impl(std::make_unique<Impl>()) {
+    Impl::seen = false;
+    m_impl->hook =
+        ::SetWindowsHookExW(WH_CALLWNDPROCRET, &Impl::Hook, nullptr, ::GetCurrentThreadId());
+}
+ShownWindowWatch::~ShownWindowWatch() {
+    if (m_impl->hook != nullptr)
+        ::UnhookWindowsHookEx(m_impl->hook);
+}
+bool ShownWindowWatch::Seen() const {
+    return Impl::seen;
+}
+
 bool WaitForActive(CWnd& window) {
     const ULONGLONG end = ::GetTickCount64() + 5000;
     while (::GetTickCount64() < end) {
@@ -133,30 +165,36 @@ bool WaitForActive(CWnd& window) {
 }
 
 void PressKey(Key key, unsigned modifiers) {
-    const HWND focus = ::GetFocus();
-    if (focus == nullptr)
-        return;
-    // The modifiers as the keyboard state shows them to the controls and the dialog manager.
-    BYTE saved[256];
-    ::GetKeyboardState(saved);
-    BYTE state[256];
-    std::copy(std::begin(saved), std::end(saved), state);
-    const auto hold = [&](UINT vk, bool down) { state[vk] = down ? 0x80 : 0; };
-    hold(VK_SHIFT, modifiers & Shift);
-    hold(VK_CONTROL, modifiers & Control);
-    hold(VK_MENU, modifiers & Alt);
-    ::SetKeyboardState(state);
-    const UINT vk = VirtualKey(key);
-    const bool alt = (modifiers & Alt) != 0;
-    MSG down{focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, KeyData(vk, false, alt), 0, {}};
-    Handle(down);
-    ProcessEvents();
-    if (::IsWindow(focus)) {
-        MSG up{focus, alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyData(vk, true, alt), 0, {}};
-        Handle(up);
+    // As the keyboard gives it: the system makes what a key press brings (F1's help request,
+    // the keyboard state the controls read) only for input of its own.
+    std::vector<INPUT> inputs;
+    const auto add = [&](UINT vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(vk);
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    const std::pair<unsigned, UINT> held[] = {
+        {Shift, VK_SHIFT}, {Control, VK_CONTROL}, {Alt, VK_MENU}};
+    for (const auto& [bit, vk] : held)
+        if (modifiers & bit)
+            add(vk, false);
+    add(VirtualKey(key), false);
+    add(VirtualKey(key), true);
+    for (auto it = std::rbegin(held); it != std::rend(held); ++it)
+        if (modifiers & it->first)
+            add(it->second, true);
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // The input reaches the queue by way of the system: wait until it has all been handled.
+    for (int i = 0; i < 50; ++i) {
+        ProcessEvents();
+        if (!::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE))
+            break;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
     }
     ProcessEvents();
-    ::SetKeyboardState(saved);
 }
 
 void PostKey(Key key) {

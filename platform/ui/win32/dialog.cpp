@@ -264,7 +264,9 @@ INT_PTR CDialog::DoModal() {
     m_modal->hWnd = hWnd;
     m_running = true;
     ShowDefaultButton(hWnd);
-    if (!m_modal->ended) {
+    // A dialog ended, or the program asked to quit, while it was being initialised is never
+    // shown: the loop ends at once.
+    if (!m_modal->ended && !platform::QuitRequested()) {
         Centre(hWnd, owner);
         ::ShowWindow(hWnd, SW_SHOW);
     }
