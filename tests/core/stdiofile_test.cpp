@@ -175,8 +175,9 @@ TEST(TextRead, StopsInEveryPlaceOfAGroup) {
             coretest::ScratchDir dir;
             EXPECT_EQ(ReadToEnd(dir.Write("lf.txt", coretest::Encode(prefix + u"\nz", form))),
                       (Lines{kept, u"z"}));
+            // Not "nul.txt": on Windows that name is the NUL device in every folder.
             EXPECT_EQ(
-                ReadToEnd(dir.Write("nul.txt", coretest::Encode(prefix + u"\0cut\nz"s, form))),
+                ReadToEnd(dir.Write("u0000.txt", coretest::Encode(prefix + u"\0cut\nz"s, form))),
                 (Lines{prefix, u"z"}));
             EXPECT_EQ(ReadToEnd(dir.Write("eof.txt", coretest::Encode(prefix + u"\x1A"
                                                                                u"z\n",
