@@ -1,5 +1,6 @@
 #include "platform/core/stdiofile.h"
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -87,6 +88,28 @@ TEST(TextOpen, OnlyExistingRegularFilesOpen) {
         ASSERT_EQ(_wfopen_s(&stream, good, u"rt,ccs=UTF-8"), 0);
         EXPECT_NE(_wfopen_s(&stream, c.path, u"rt,ccs=UTF-8"), 0);
         EXPECT_EQ(stream, nullptr);
+    }
+}
+
+// The path reaches the system whole, whatever characters it holds.
+TEST(TextOpen, NamesBeyondAsciiOpen) {
+    const std::vector<std::u16string> names = {
+        u"Zo\u00EB.csv",
+        u"\u540D\u5355.csv",
+        u"\U0001F381 prize.csv",
+        u"the roster, final.csv",
+    };
+    const std::filesystem::path folder = u"\u62BD\u5956 \u00E9t\u00E9";
+    coretest::ScratchDir dir;
+    ASSERT_TRUE(std::filesystem::create_directory(dir.Path() / folder));
+    for (const std::u16string& name : names) {
+        SCOPED_TRACE(coretest::ToUtf8(name));
+        // Each file holds its own name, so no other file can stand in for it.
+        for (const auto& path : {std::filesystem::path(name), folder / name}) {
+            const CString written =
+                dir.Write(path, coretest::Encode(u"No,Name\n" + name, Form::Utf8));
+            EXPECT_EQ(ReadToEnd(written), (Lines{u"No,Name", name}));
+        }
     }
 }
 
