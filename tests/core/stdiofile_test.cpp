@@ -1,5 +1,6 @@
 #include "platform/core/stdiofile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -9,6 +10,12 @@
 
 #include "platform/core/exceptions.h"
 #include "test_support.h"
+
+#ifdef _WIN32
+#include "other_handles.h"
+#else
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -110,6 +117,42 @@ TEST(TextOpen, NamesBeyondAsciiOpen) {
                 dir.Write(path, coretest::Encode(u"No,Name\n" + name, Form::Utf8));
             EXPECT_EQ(ReadToEnd(written), (Lines{u"No,Name", name}));
         }
+    }
+}
+
+// Neither read nor waited on: a device may never end and a pipe may never be written to.
+TEST(TextOpen, DevicesAndPipesAreRefused) {
+    struct Case {
+        const char* name;
+        CString path;
+    };
+    std::vector<Case> cases;
+#ifdef _WIN32
+    wintest::PipeWithALine pipe;
+    ASSERT_TRUE(pipe.IsOpen());
+    cases = {
+        {"Nul", CString(u"NUL")},
+        {"NulByItsDeviceName", CString(u"\\\\.\\NUL")},
+        {"Console", CString(u"CON")},
+        {"PipeWithALineWaiting", CString(pipe.Name())},
+    };
+#else
+    coretest::ScratchDir dir;
+    const std::filesystem::path fifo = dir.Path() / "fifo.csv";
+    // Nothing ever writes to it: a reader that opened it would wait for ever.
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases = {
+        {"DevNull", CString(u"/dev/null")},
+        {"DevZero", CString(u"/dev/zero")},
+        {"FifoWithoutWriter", coretest::PathText(fifo)},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStreamPtr stream;
+        // There but refused, which a wrong name (ENOENT) would not show.
+        EXPECT_EQ(_wfopen_s(&stream, c.path, u"rt,ccs=UTF-8"), EACCES);
+        EXPECT_EQ(stream, nullptr);
     }
 }
 
