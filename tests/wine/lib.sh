@@ -19,6 +19,13 @@ wine_started=
 wine_run() { "$wine_lib_dir/../../cmake/wine-run.sh" "$@"; }
 # The same with the program's console output as Unix text: Windows ends its lines with CR LF.
 wine_text() { wine_run "$@" | tr -d '\r'; }
+# Runs a command in the background and waits for it. Wine may take Ctrl+C as a console event
+# and carry on, and the script would wait for it; a background command never gets the
+# signal, the wait ends at once, and the cleanup ends every Wine process of the prefix.
+in_background() {
+  "$@" &
+  wait $!
+}
 
 stop_wine() {
   local pid
@@ -67,11 +74,12 @@ start_wine() {
   export DISPLAY=$display
   wine_started=1
   wineserver -p || fail "wineserver did not start"
-  if ! wine_run wineboot -i >"$scratch/wineboot.log" 2>&1; then
+  if ! in_background wine_run wineboot -i >"$scratch/wineboot.log" 2>&1; then
     fail "the prefix could not be made: $(tail -n 5 "$scratch/wineboot.log")"
   fi
   # Without a window manager, managed windows have no caption and close slowly.
-  wine_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
-    fail "could not set the X11 driver's Managed=N"
-  [[ $(wine_text cmd /c echo ready 2>/dev/null) == ready ]] || fail "the prefix runs no program"
+  in_background wine_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    >/dev/null 2>&1 || fail "could not set the X11 driver's Managed=N"
+  in_background wine_text cmd /c echo ready >"$scratch/ready" 2>/dev/null
+  [[ $(<"$scratch/ready") == ready ]] || fail "the prefix runs no program"
 }
