@@ -25,6 +25,10 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   # scripts/coverage.sh
   gcovr
+  # The Windows build and its tests under Wine (scripts/windows-tests.sh): the posix-thread
+  # cross compiler, GoogleTest's sources to build with it, and Wine, whose wine package puts
+  # wineserver on PATH.
+  g++-mingw-w64-x86-64-posix googletest wine64 wine
 )
 
 missing=()

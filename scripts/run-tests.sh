@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the suite, the run command's private virtual screen, the same suite under
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a
-# bounded time, the real-window tests and a draw run by keys alone with the screen reader
-# listening.
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, the window-free part built
+# for Windows and run under Wine, the fuzz targets for a bounded time, the real-window tests
+# and a draw run by keys alone with the screen reader listening.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -26,6 +26,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LUMIVO_UNDER_SANITIZER=1 \
   ctest --test-dir "$asan" --output-on-failure -j "$jobs"
+
+echo "== the Windows build under Wine"
+bash scripts/windows-tests.sh
 
 if [[ -f fuzz/run.sh ]]; then
   echo "== fuzzing"

@@ -1,5 +1,7 @@
 #include "platform/core/stdiofile.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -8,6 +10,12 @@
 
 #include "platform/core/exceptions.h"
 #include "test_support.h"
+
+#ifdef _WIN32
+#include "other_handles.h"
+#else
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -86,6 +94,64 @@ TEST(TextOpen, OnlyExistingRegularFilesOpen) {
         // A stream left over from an earlier open must not survive a failed one.
         ASSERT_EQ(_wfopen_s(&stream, good, u"rt,ccs=UTF-8"), 0);
         EXPECT_NE(_wfopen_s(&stream, c.path, u"rt,ccs=UTF-8"), 0);
+        EXPECT_EQ(stream, nullptr);
+    }
+}
+
+// The path reaches the system whole, whatever characters it holds.
+TEST(TextOpen, NamesBeyondAsciiOpen) {
+    const std::vector<std::u16string> names = {
+        u"Zo\u00EB.csv",
+        u"\u540D\u5355.csv",
+        u"\U0001F381 prize.csv",
+        u"the roster, final.csv",
+    };
+    const std::filesystem::path folder = u"\u62BD\u5956 \u00E9t\u00E9";
+    coretest::ScratchDir dir;
+    ASSERT_TRUE(std::filesystem::create_directory(dir.Path() / folder));
+    for (const std::u16string& name : names) {
+        SCOPED_TRACE(coretest::ToUtf8(name));
+        // Each file holds its own name, so no other file can stand in for it.
+        for (const auto& path : {std::filesystem::path(name), folder / name}) {
+            const CString written =
+                dir.Write(path, coretest::Encode(u"No,Name\n" + name, Form::Utf8));
+            EXPECT_EQ(ReadToEnd(written), (Lines{u"No,Name", name}));
+        }
+    }
+}
+
+// Neither read nor waited on: a device may never end and a pipe may never be written to.
+TEST(TextOpen, DevicesAndPipesAreRefused) {
+    struct Case {
+        const char* name;
+        CString path;
+    };
+    std::vector<Case> cases;
+#ifdef _WIN32
+    wintest::PipeWithALine pipe;
+    ASSERT_TRUE(pipe.IsOpen());
+    cases = {
+        {"Nul", CString(u"NUL")},
+        {"NulByItsDeviceName", CString(u"\\\\.\\NUL")},
+        {"Console", CString(u"CON")},
+        {"PipeWithALineWaiting", CString(pipe.Name())},
+    };
+#else
+    coretest::ScratchDir dir;
+    const std::filesystem::path fifo = dir.Path() / "fifo.csv";
+    // Nothing ever writes to it: a reader that opened it would wait for ever.
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases = {
+        {"DevNull", CString(u"/dev/null")},
+        {"DevZero", CString(u"/dev/zero")},
+        {"FifoWithoutWriter", coretest::PathText(fifo)},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStreamPtr stream;
+        // There but refused, which a wrong name (ENOENT) would not show.
+        EXPECT_EQ(_wfopen_s(&stream, c.path, u"rt,ccs=UTF-8"), EACCES);
         EXPECT_EQ(stream, nullptr);
     }
 }
@@ -175,8 +241,9 @@ TEST(TextRead, StopsInEveryPlaceOfAGroup) {
             coretest::ScratchDir dir;
             EXPECT_EQ(ReadToEnd(dir.Write("lf.txt", coretest::Encode(prefix + u"\nz", form))),
                       (Lines{kept, u"z"}));
+            // Not "nul.txt": on Windows that name is the NUL device in every folder.
             EXPECT_EQ(
-                ReadToEnd(dir.Write("nul.txt", coretest::Encode(prefix + u"\0cut\nz"s, form))),
+                ReadToEnd(dir.Write("u0000.txt", coretest::Encode(prefix + u"\0cut\nz"s, form))),
                 (Lines{prefix, u"z"}));
             EXPECT_EQ(ReadToEnd(dir.Write("eof.txt", coretest::Encode(prefix + u"\x1A"
                                                                                u"z\n",

@@ -137,7 +137,8 @@ class ScratchDir {
 
     const std::filesystem::path& Path() const { return m_path; }
 
-    CString Write(const std::string& name, const Bytes& bytes) const {
+    // A name of wide characters (u"...") reaches the system as it is, on Windows too.
+    CString Write(const std::filesystem::path& name, const Bytes& bytes) const {
         const auto path = m_path / name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

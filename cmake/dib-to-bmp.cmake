@@ -1,0 +1,67 @@
+# Writes a .bmp from a packed DIB (a BITMAPINFOHEADER, its colour table, the pixels), which
+# lacks the 14-byte file header that windres's BITMAP statement expects and skips:
+#   cmake -DIN=file.dib -DOUT=file.bmp -P dib-to-bmp.cmake
+# A CMake string cannot hold a zero byte, so printf writes the header.
+file(READ "${IN}" hex HEX)
+string(LENGTH "${hex}" digits)
+math(EXPR size "${digits} / 2")
+
+# The little-endian number of `count` bytes at byte `offset`.
+function(dib_number offset count out)
+  set(value 0)
+  math(EXPR last "${offset} + ${count} - 1")
+  foreach(i RANGE ${last} ${offset} -1)
+    math(EXPR at "${i} * 2")
+    string(SUBSTRING "${hex}" ${at} 2 byte)
+    math(EXPR value "(${value} << 8) + 0x${byte}")
+  endforeach()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+if(size LESS 40)
+  message(FATAL_ERROR "${IN}: ${size} bytes, too short for a DIB")
+endif()
+dib_number(0 4 header_size)
+dib_number(14 2 bit_count)
+dib_number(16 4 compression)
+dib_number(32 4 colours_used)
+if(header_size LESS 40 OR header_size GREATER size)
+  message(FATAL_ERROR "${IN}: no BITMAPINFOHEADER (header size ${header_size})")
+endif()
+# Up to 8 bits a pixel the colour table is full unless the header says how much is used;
+# BI_BITFIELDS after a 40-byte header adds three masks.
+set(colours ${colours_used})
+if(colours EQUAL 0 AND bit_count LESS_EQUAL 8)
+  math(EXPR colours "1 << ${bit_count}")
+endif()
+set(masks 0)
+if(compression EQUAL 3 AND header_size EQUAL 40)
+  set(masks 12)
+endif()
+math(EXPR pixels_at "14 + ${header_size} + ${colours} * 4 + ${masks}")
+math(EXPR file_size "14 + ${size}")
+if(pixels_at GREATER file_size)
+  message(FATAL_ERROR "${IN}: the colour table runs past the end")
+endif()
+
+# "BM", the file's size, two reserved words, the pixels' offset; octal escapes for printf.
+set(header "\\102\\115")
+foreach(number ${file_size} 0 ${pixels_at})
+  foreach(shift 0 8 16 24)
+    math(EXPR byte "(${number} >> ${shift}) & 255")
+    math(EXPR d1 "${byte} / 64")
+    math(EXPR d2 "${byte} / 8 % 8")
+    math(EXPR d3 "${byte} % 8")
+    string(APPEND header "\\${d1}${d2}${d3}")
+  endforeach()
+endforeach()
+execute_process(COMMAND printf "${header}" OUTPUT_FILE "${OUT}.header" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "printf could not write the header of ${OUT}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E cat "${OUT}.header" "${IN}" OUTPUT_FILE "${OUT}"
+                RESULT_VARIABLE failed)
+file(REMOVE "${OUT}.header")
+if(failed)
+  message(FATAL_ERROR "could not write ${OUT}")
+endif()

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: cross-builds the window-free part of Lumivo with mingw-w64
+# (cmake/mingw-w64.cmake) and runs its tests through ctest, in a fresh Wine prefix on a
+# virtual screen of its own, both gone when the script ends.
+#
+#   bash scripts/windows-tests.sh [build-dir]   (default build-windows, or $LUMIVO_WINDOWS_BUILD_DIR)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-${LUMIVO_WINDOWS_BUILD_DIR:-build-windows}}
+
+# shellcheck disable=SC2034 # the library names the script by it
+name="Windows build"
+# shellcheck source=tests/wine/lib.sh
+source tests/wine/lib.sh
+need_tools g++-mingw-w64-x86-64-posix x86_64-w64-mingw32-g++-posix
+
+werror=OFF
+[[ "${CI:-}" == "true" ]] && werror=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVO_WERROR=$werror >/dev/null
+cmake --build "$build"
+
+start_wine
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure 2>&1 | tr -d '\r'
