@@ -21,4 +21,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 cmake --build "$build"
 
 start_wine
+# Keeps Wine's desktop up between the window test processes.
+wine_run "$build/tests/wine/window_holder.exe" &
+wine_pids+=("$!")
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure 2>&1 | tr -d '\r'
