@@ -4,10 +4,13 @@
 #include <unistd.h>
 #endif
 
+#include <cstdio>
+
 #include "app/lumivo_app.h"
 #include "harness.h"
 #include "platform/core/stdiofile.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 
 using namespace testing_ui;
 
@@ -345,4 +348,21 @@ TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
     peek.files.push_back(std::nullopt);
     lumivo.InitInstance();
     EXPECT_NE(platform::RestartCommandLine(), firstCommand) << "a fresh identifier each time";
+}
+
+TEST_F(StartupTest, MainWindowHasItsTemplatesSizeInDialogUnits) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        const DialogTemplate* t = platform::FindDialogTemplate(IDD_MAIN);
+        ASSERT_NE(t, nullptr);
+        const platform::BaseUnits units = platform::DialogBaseUnits(*t);
+        ASSERT_GT(units.cx, 0);
+        ASSERT_GT(units.cy, 0);
+        CRect client;
+        dlg.GetClientRect(&client);
+        std::printf("[ dialog ] base units %dx%d, client area %dx%d pixels\n", units.cx, units.cy,
+                    client.Width(), client.Height());
+        EXPECT_EQ(client.Width(), MulDiv(t->cx, units.cx, 4));
+        EXPECT_EQ(client.Height(), MulDiv(t->cy, units.cy, 8));
+    });
 }
