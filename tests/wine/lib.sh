@@ -59,7 +59,7 @@ start_own_xvfb() {
 xvfb_told_or_gone() { [[ -s $1 ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
 
 # A fresh prefix in a temporary folder, its server, and a screen for its windows. Exports
-# WINEPREFIX, WINEDEBUG and DISPLAY for everything the script runs afterwards.
+# WINEPREFIX, WINEDEBUG, TMPDIR and DISPLAY for everything the script runs afterwards.
 start_wine() {
   need_tools "wine64 wine" wineserver
   need_tools xvfb Xvfb
@@ -69,7 +69,10 @@ start_wine() {
   scratch_dirs+=("$scratch")
   # WINEDEBUG may be set to see what Wine reports; by default it says nothing.
   export WINEPREFIX=$scratch/prefix WINEDEBUG=${WINEDEBUG:--all}
-  mkdir "$WINEPREFIX"
+  # The server's socket folder goes to TMPDIR and stays after the server ends: here it goes
+  # with the rest.
+  export TMPDIR=$scratch/tmp
+  mkdir "$WINEPREFIX" "$TMPDIR"
   start_own_xvfb "$scratch" || fail "could not start Xvfb: $(tail -n 5 "$scratch/xvfb.log")"
   export DISPLAY=$display
   wine_started=1
