@@ -24,4 +24,13 @@ start_wine
 # Keeps Wine's desktop up between the window test processes.
 wine_run "$build/tests/wine/window_holder.exe" &
 wine_pids+=("$!")
-ctest --test-dir "$build" -j "$(nproc)" --output-on-failure 2>&1 | tr -d '\r'
+# A Wine process now and then ends at its start in 0.01 s with no output at all (seen about
+# twice in a thousand runs here, never when run again): such a test gets one more run, and
+# one that fails twice is a failure.
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --repeat until-pass:2 2>&1 |
+  tr -d '\r'
+
+# The program itself, in a real window, driven by keys.
+# shellcheck source=tests/wine/real_window.sh
+source tests/wine/real_window.sh
+real_window_check

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const HWND window = ::CreateWindowExW(0, L"STATIC", L"Lumivo test window holder", WS_POPUP,
-                                          0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"Lumivo test window holder", WS_POPUP, 0,
+                                          0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     if (window == nullptr)
         return 1;
     MSG msg;

@@ -1,0 +1,72 @@
+# shellcheck shell=bash
+# The real Lumivo.exe under Wine, as an organiser uses it (sourced by the Windows test
+# script, inside its Wine session): the open dialog takes a typed roster path, the main
+# window comes, Enter starts and Enter stops, the winner is read back from outside the way
+# another Windows program can, Esc ends it with exit code 0. The screen is kept as
+# real-window.png in the build folder.
+
+# Lumivo's window, read by tests/wine/inspect.exe.
+inspect_lumivo() { wine_text "$build/tests/wine/inspect.exe" 2>/dev/null; }
+open_dialog_shown() { open_window=$(xdo search --onlyvisible --name '^Open$' | head -n 1) && [[ -n $open_window ]]; }
+main_window_shown() { main_window=$(xdo search --onlyvisible --name '^Lumivo$' | head -n 1) && [[ -n $main_window ]]; }
+has_rows() { [[ $(inspect_lumivo | grep '^rows=') == "rows=$1" ]]; }
+lumivo_gone() { ! kill -0 "$lumivo_pid" 2>/dev/null; }
+
+# Chinese names need a face that has them: the prefix's interface faces get WenQuanYi Micro
+# Hei as their fallback, as Windows links its own CJK faces to them.
+link_cjk_fonts() {
+  local font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc face
+  [[ -f $font ]] || fail "no $font (package fonts-wqy-microhei)"
+  cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+  for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+    in_background wine_run reg add \
+      'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+      /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 ||
+      fail "could not link the CJK font to $face"
+  done
+}
+
+real_window_check() {
+  local scratch path seen readout row
+  need_tools xdotool xdotool
+  need_tools imagemagick import
+  scratch=$(mktemp -d -t lumivo-real.XXXXXX) || fail "no temporary folder"
+  scratch_dirs+=("$scratch")
+  cp examples/roster.csv "$scratch/roster.csv"
+  link_cjk_fonts
+  # Wine's drive Z: is the Unix root.
+  path="Z:${scratch//\//\\}\\roster.csv"
+
+  wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  lumivo_pid=$!
+  wine_pids+=("$lumivo_pid")
+  wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
+  xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
+  xdo type --delay 10 "$path"
+  xdo key Return
+  wait_for 30 main_window_shown || fail "the main window did not appear after $path"
+  has_rows 0 || fail "rows before the draw: $(inspect_lumivo)"
+
+  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
+  xdo key Return
+  sleep 0.5
+  xdo key Return
+  # The winner is held on screen for 2 s, then joins the list.
+  wait_for 10 has_rows 1 || fail "no winner in the list: $(inspect_lumivo)"
+  seen=$(inspect_lumivo)
+  readout=$(sed -n 's/^readout=//p' <<<"$seen")
+  row=$(sed -n 's/^row=//p' <<<"$seen")
+  IFS='|' read -r number name _ <<<"$row"
+  [[ -n $number && $readout == "$number $name" ]] ||
+    fail "the readout shows \"$readout\", the winner's row is \"$row\""
+  grep -q "^$number,$name," examples/roster.csv || fail "the winner $number $name is not on the roster"
+  import -window root "$build/real-window.png" 2>/dev/null || true
+
+  xdo windowfocus --sync "$main_window" || true
+  xdo key Escape
+  wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"
+  local code=0
+  wait "$lumivo_pid" || code=$?
+  [[ $code -eq 0 ]] || fail "Lumivo ended with exit code $code"
+  echo "PASS: Lumivo.exe under Wine: typed path, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
+}
