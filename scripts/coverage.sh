@@ -19,13 +19,13 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -j "$(nproc)" --output-on-fa
 
 # One row per folder; only the program's and the layer's own sources count.
 root=$(pwd)
-for folder in app ui draw roster platform/core platform/ui; do
+for folder in app ui draw roster platform/core platform/ui platform/testing; do
   summary=$(gcovr --root . --object-directory "$build" --filter "$root/$folder/" \
     --exclude-unreachable-branches --exclude-throw-branches --print-summary \
     -o "$build/coverage-$$.txt" 2>/dev/null)
   lines=$(awk '/^lines:/ {print $2, $3, $4, $5, $6, $7}' <<<"$summary")
   branches=$(awk '/^branches:/ {print $2, $3, $4, $5, $6, $7}' <<<"$summary")
-  printf '%-13s lines %-24s branches %s\n' "$folder" "$lines" "$branches"
+  printf '%-17s lines %-24s branches %s\n' "$folder" "$lines" "$branches"
 done
 # The report's file, never /dev/null: gcovr replaces the file it writes.
 rm -f "$build/coverage-$$.txt"

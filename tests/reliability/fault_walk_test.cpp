@@ -92,12 +92,17 @@ void* operator new(std::size_t bytes) {
         return block;
     throw std::bad_alloc();
 }
+// The replacement new takes its blocks from malloc; GCC for Windows cannot see that and
+// takes free here for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* block) noexcept {
     std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
+#pragma GCC diagnostic pop
 
 class ReliabilityFaultWalk : public DialogTest, public ::testing::WithParamInterface<Mode> {
   protected:
