@@ -245,7 +245,10 @@ check_private() {
   [[ ! $types =~ ^(..)*01 ]] || fail "the VNC server offers security type None (types $types)"
   vnc_login "$password"
   [[ $result == 00000000 ]] || fail "the printed password was refused (result '$result')"
-  vnc_login "x${password:1}"
+  # Another first character: a password that begins with x stays itself with an x put first.
+  local other=x
+  [[ ${password:0:1} == x ]] && other=y
+  vnc_login "$other${password:1}"
   [[ $result != 00000000 ]] || fail "a wrong password was accepted"
   rfb_open
   rfb_send 01
