@@ -70,6 +70,16 @@ CBitmap::CBitmap() = default;
 CBitmap::~CBitmap() = default;
 
 BOOL CBitmap::LoadBitmap(UINT id) {
+    // The program's own resource where the executable carries one (Lumivo.exe does; test
+    // programs do not), else the same bytes as registered.
+    if (const auto handle =
+            static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                              IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
+        auto data = std::make_unique<BitmapData>();
+        data->bitmap = handle;
+        m_data = std::move(data);
+        return TRUE;
+    }
     const BinaryResource* resource = FindBinaryResource(platform::ResourceKind::Bitmap, id);
     if (resource == nullptr || resource->size < sizeof(BITMAPINFOHEADER))
         return FALSE;
@@ -112,6 +122,14 @@ HICON LoadIcon(UINT id) {
     static std::map<UINT, HICON> icons;
     if (auto it = icons.find(id); it != icons.end())
         return it->second;
+    const int standard = ::GetSystemMetrics(SM_CXICON);
+    // From the executable's icon group where it has one, else from the registered icon file.
+    if (const auto icon = static_cast<HICON>(
+            ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, standard,
+                         ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED))) {
+        icons[id] = icon;
+        return icon;
+    }
     const BinaryResource* resource = FindBinaryResource(platform::ResourceKind::Icon, id);
     // An icon file: reserved 0, type 1, a count, then 16-byte entries.
     if (resource == nullptr || resource->size < 6 || Le16(resource->bytes) != 0 ||
@@ -121,7 +139,6 @@ HICON LoadIcon(UINT id) {
     if (resource->size < 6 + std::size_t{count} * 16)
         return nullptr;
     // The image nearest the standard size, the one with the most colours among equals.
-    const int standard = ::GetSystemMetrics(SM_CXICON);
     int best = -1;
     int bestDistance = 0;
     unsigned bestBits = 0;
