@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "platform/testing/manual_clock.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/prompts.h"

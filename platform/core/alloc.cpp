@@ -3,24 +3,25 @@
 #include <cstdlib>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/seams.h"
 
 namespace platform {
 namespace {
-long g_failAt = 0;
-bool g_persistent = false;
-long g_counted = 0;
-faults::Scope g_scope = faults::Scope::Everywhere;
-int g_streamsOpen = 0;
+seams::Faults* g_faults = nullptr;
 
-bool ShouldFail() {
-    if (g_failAt == 0)
-        return false;
-    if (g_scope == faults::Scope::WhileReading && g_streamsOpen == 0)
-        return false;
-    ++g_counted;
-    return g_persistent ? g_counted >= g_failAt : g_counted == g_failAt;
+bool ShouldFail() noexcept {
+    return g_faults != nullptr && g_faults->FailAllocation();
 }
 }  // namespace
+
+namespace seams {
+void InstallFaults(Faults* faults) noexcept {
+    g_faults = faults;
+}
+Faults* InstalledFaults() noexcept {
+    return g_faults;
+}
+}  // namespace seams
 
 void* AllocateBlock(std::size_t bytes) {
     if (bytes == 0)
@@ -47,23 +48,5 @@ void* ReallocateBlock(void* block, std::size_t bytes) {
 void FreeBlock(void* block) noexcept {
     std::free(block);
 }
-
-namespace faults {
-void FailAllocationAt(long k, bool persistent, Scope scope) {
-    g_failAt = k;
-    g_persistent = persistent;
-    g_scope = scope;
-    g_counted = 0;
-}
-void StreamOpened() noexcept {
-    ++g_streamsOpen;
-}
-void StreamClosed() noexcept {
-    --g_streamsOpen;
-}
-long AllocationsCounted() {
-    return g_counted;
-}
-}  // namespace faults
 
 }  // namespace platform

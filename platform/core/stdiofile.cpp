@@ -11,18 +11,13 @@
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file_bytes.h"
+#include "platform/core/seams.h"
 #include "platform/core/unicode.h"
 
 namespace {
-long g_readFailAt = 0;
-bool g_readFailPersistent = false;
-long g_readCalls = 0;
-
-bool ReadShouldFail() {
-    if (g_readFailAt == 0)
-        return false;
-    ++g_readCalls;
-    return g_readFailPersistent ? g_readCalls >= g_readFailAt : g_readCalls == g_readFailAt;
+bool ReadShouldFail() noexcept {
+    platform::seams::Faults* faults = platform::seams::InstalledFaults();
+    return faults != nullptr && faults->FailRead();
 }
 
 // Small enough that a chunk and its decoded text stay in a core's own cache.
@@ -72,14 +67,6 @@ std::unique_ptr<ByteSource> MemoryBytes(std::string bytes) {
 }
 }  // namespace platform
 
-namespace platform::faults {
-void FailReadAt(long k, bool persistent) {
-    g_readFailAt = k;
-    g_readFailPersistent = persistent;
-    g_readCalls = 0;
-}
-}  // namespace platform::faults
-
 class TextStream {
   public:
     enum class Encoding { Utf8, Utf16Le };
@@ -88,12 +75,16 @@ class TextStream {
     TextStream(std::unique_ptr<platform::ByteSource> device, Encoding encoding, std::string head,
                std::size_t chunkBytes)
         : m_device(std::move(device)), m_encoding(encoding), m_chunkBytes(chunkBytes) {
-        platform::faults::StreamOpened();
+        if (auto* faults = platform::seams::InstalledFaults())
+            faults->StreamOpened();
         if (!head.empty())
             DecodeBytes(reinterpret_cast<const unsigned char*>(head.data()), head.size());
     }
 
-    ~TextStream() { platform::faults::StreamClosed(); }
+    ~TextStream() {
+        if (auto* faults = platform::seams::InstalledFaults())
+            faults->StreamClosed();
+    }
     TextStream(const TextStream&) = delete;
     TextStream& operator=(const TextStream&) = delete;
 

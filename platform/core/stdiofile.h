@@ -43,9 +43,3 @@ class CStdioFile {
   private:
     TextStreamPtr m_stream;
 };
-
-namespace platform::faults {
-// Makes ReadString calls fail with CFileException: the k-th call from now on (k >= 1), or
-// with persistent every call from the k-th on. k = 0 switches injection off.
-void FailReadAt(long k, bool persistent = false);
-}  // namespace platform::faults

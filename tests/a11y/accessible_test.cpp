@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "qt_harness.h"
 #include "platform/ui/dialog.h"
+#include "qt_harness.h"
 #include "recorder.h"
 
 using namespace testing_ui;

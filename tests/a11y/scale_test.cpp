@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "qt_harness.h"
 #include "layout_probe.h"
+#include "qt_harness.h"
 
 using namespace testing_ui;
 

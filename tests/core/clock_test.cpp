@@ -1,4 +1,5 @@
 #include "platform/core/clock.h"
+#include "platform/testing/manual_clock.h"
 
 #include <chrono>
 #include <cstdint>

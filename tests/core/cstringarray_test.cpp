@@ -9,6 +9,7 @@
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
+#include "platform/testing/faults.h"
 #include "test_support.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/exceptions.h"
+#include "platform/testing/faults.h"
 #include "test_support.h"
 
 #ifdef _WIN32

@@ -12,6 +12,7 @@
 #include "harness.h"
 #include "platform/core/alloc.h"
 #include "platform/core/stdiofile.h"
+#include "platform/testing/faults.h"
 
 using namespace testing_ui;
 

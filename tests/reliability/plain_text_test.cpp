@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/core/stdiofile.h"
+#include "platform/testing/faults.h"
 #include "qt_harness.h"
 
 using namespace testing_ui;

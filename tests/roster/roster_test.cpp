@@ -11,6 +11,7 @@
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stdiofile.h"
+#include "platform/testing/faults.h"
 #include "tests/support/test_support.h"
 
 namespace {

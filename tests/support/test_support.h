@@ -17,6 +17,7 @@
 #include "platform/core/alloc.h"
 #include "platform/core/cstring.h"
 #include "platform/core/cstringarray.h"
+#include "platform/testing/faults.h"
 
 // Found by argument-dependent lookup, so failures show the text rather than raw bytes.
 inline void PrintTo(const CString& text, std::ostream* os) {

@@ -4,6 +4,7 @@
 
 #include "harness.h"
 #include "platform/core/alloc.h"
+#include "platform/testing/faults.h"
 
 using namespace testing_ui;
 

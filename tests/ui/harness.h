@@ -14,6 +14,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/testing/driver.h"
+#include "platform/testing/manual_clock.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/prompts.h"

@@ -9,6 +9,7 @@
 #include "app/lumivo_app.h"
 #include "harness.h"
 #include "platform/core/stdiofile.h"
+#include "platform/testing/faults.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 

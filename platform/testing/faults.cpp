@@ -1,0 +1,68 @@
+#include "platform/testing/faults.h"
+
+#include "platform/core/seams.h"
+
+namespace platform::faults {
+namespace {
+
+// Counts the calls while armed; the k-th (or every one from the k-th) fails.
+struct Countdown {
+    long failAt = 0;
+    bool persistent = false;
+    long counted = 0;
+    void Arm(long k, bool keep) {
+        failAt = k;
+        persistent = keep;
+        counted = 0;
+    }
+    bool Next() noexcept {
+        if (failAt == 0)
+            return false;
+        ++counted;
+        return persistent ? counted >= failAt : counted == failAt;
+    }
+};
+
+class Injector : public seams::Faults {
+  public:
+    bool FailAllocation() noexcept override {
+        if (scope == Scope::WhileReading && streamsOpen == 0)
+            return false;
+        return allocations.Next();
+    }
+    bool FailRead() noexcept override { return reads.Next(); }
+    void StreamOpened() noexcept override { ++streamsOpen; }
+    void StreamClosed() noexcept override { --streamsOpen; }
+
+    Countdown allocations;
+    Countdown reads;
+    Scope scope = Scope::Everywhere;
+    int streamsOpen = 0;
+};
+
+Injector& Installed() {
+    static Injector injector;
+    return injector;
+}
+// In place before any test runs, so that the streams are counted from the first.
+const bool g_installed = [] {
+    seams::InstallFaults(&Installed());
+    return true;
+}();
+
+}  // namespace
+
+void FailAllocationAt(long k, bool persistent, Scope scope) {
+    Installed().allocations.Arm(k, persistent);
+    Installed().scope = scope;
+}
+
+long AllocationsCounted() {
+    return Installed().allocations.counted;
+}
+
+void FailReadAt(long k, bool persistent) {
+    Installed().reads.Arm(k, persistent);
+}
+
+}  // namespace platform::faults
