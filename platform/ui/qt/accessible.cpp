@@ -5,9 +5,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
 #include <map>
@@ -16,6 +14,9 @@
 #include "platform/core/crt.h"
 #include "platform/core/strings.h"
 #include "platform/ui/qt/host.h"
+#include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/static_adapter.h"
+#include "platform/ui/qt/updown_adapter.h"
 
 namespace platform {
 namespace {
@@ -23,10 +24,11 @@ namespace {
 // A dialog's texts that label no control, in template order: what the dialog says.
 QString UnrelatedLabelTexts(const QWidget& dialog) {
     QStringList texts;
-    for (const QLabel* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (!label->isHidden() && !label->text().isEmpty() &&
-            !label->property(kLabelsControl).toBool())
-            texts << label->text();
+    if (const WindowData* window = WindowFromWidget(&dialog))
+        for (const auto& child : window->children)
+            if (const auto* label = AdapterOf<StaticAdapter>(child.get()))
+                if (const QString text = label->DialogText(); !text.isEmpty())
+                    texts << text;
     return texts.join(QLatin1Char('\n'));
 }
 
@@ -129,39 +131,39 @@ class SpinFieldAccessible : public QAccessibleWidget,
         std::uint32_t value = 0;
         if (crt::ScanUnsigned(FromQString(Edit().text()).View(), value))
             return static_cast<int>(std::min<std::uint32_t>(value, 0x7FFFFFFF));
-        const WindowData* arrows = Arrows();
-        return arrows ? QVariant(arrows->pos) : QVariant();
+        const UpDownAdapter* arrows = Arrows();
+        return arrows ? QVariant(arrows->Pos()) : QVariant();
     }
     void setCurrentValue(const QVariant& value) override {
-        if (WindowData* arrows = Arrows())
-            if (auto* control = dynamic_cast<SpinArrows*>(WidgetOf(arrows)))
-                control->SetPos(value.toInt());
+        if (UpDownAdapter* arrows = Arrows())
+            arrows->SetPos(value.toInt());
     }
     QVariant maximumValue() const override {
-        const WindowData* arrows = Arrows();
-        return arrows ? QVariant(std::max(arrows->lower, arrows->upper)) : QVariant();
+        const UpDownAdapter* arrows = Arrows();
+        return arrows ? QVariant(std::max(arrows->Lower(), arrows->Upper())) : QVariant();
     }
     QVariant minimumValue() const override {
-        const WindowData* arrows = Arrows();
-        return arrows ? QVariant(std::min(arrows->lower, arrows->upper)) : QVariant();
+        const UpDownAdapter* arrows = Arrows();
+        return arrows ? QVariant(std::min(arrows->Lower(), arrows->Upper())) : QVariant();
     }
     QVariant minimumStepSize() const override { return 1; }
 
     // The up-down control that shows its number in this field, if any.
-    static WindowData* ArrowsOf(const QWidget& field) {
+    static UpDownAdapter* ArrowsOf(const QWidget& field) {
         const WindowData* window = WindowFromWidget(&field);
         if (window == nullptr || window->parent == nullptr)
             return nullptr;
         for (const auto& sibling : window->parent->children)
-            if (sibling->windowClass == u"msctls_updown32" && sibling->buddy == window &&
+            if (auto* arrows = AdapterOf<UpDownAdapter>(sibling.get());
+                arrows != nullptr && arrows->Buddy() == window &&
                 (sibling->style & UDS_SETBUDDYINT))
-                return sibling.get();
+                return arrows;
         return nullptr;
     }
 
   private:
     QLineEdit& Edit() const { return *static_cast<QLineEdit*>(widget()); }
-    WindowData* Arrows() const { return ArrowsOf(*widget()); }
+    UpDownAdapter* Arrows() const { return ArrowsOf(*widget()); }
 };
 
 // A list view's cells and its header's: each knows its list and where it stands.

@@ -28,8 +28,4 @@ void NotifyValueChanged(QWidget& field, int value);
 // moving.
 void Announce(QWidget& dialog, const QString& text);
 
-// A label that names a control (the property is set on the label): not part of the
-// dialog's own description.
-inline constexpr char kLabelsControl[] = "platform.labelsControl";
-
 }  // namespace platform

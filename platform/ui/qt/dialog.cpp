@@ -4,12 +4,13 @@
 #include <QtCore/QEventLoop>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWidgets/QPushButton>
 
 #include "platform/ui/app.h"
 #include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/button_adapter.h"
 #include "platform/ui/qt/dialog_impl.h"
 #include "platform/ui/qt/host.h"
+#include "platform/ui/qt/updown_adapter.h"
 
 using platform::Dispatch;
 using platform::FromQString;
@@ -129,14 +130,12 @@ INT_PTR CDialog::DoModal() {
         control->style = c.style;
         control->exStyle = c.exStyle;
         control->parent = window.get();
-        if (control->windowClass == u"msctls_updown32" && (c.style & UDS_AUTOBUDDY))
-            control->buddy = previous;
         QWidget* widget = platform::CreateControl(
             *control, c.text ? ToQString(CString(c.text)) : QString(),
             platform::ToPixels(units, c.x, c.y, c.cx, c.cy), &host, c.iconId);
-        if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            WindowData* data = control.get();
-            QObject::connect(button, &QPushButton::clicked, button, [this, data] {
+        WindowData* data = control.get();
+        if (auto* button = platform::AdapterOf<platform::ButtonAdapter>(data)) {
+            button->OnClicked([this, data] {
                 if (!NotificationsLocked())
                     Dispatch(m_hWnd, WM_COMMAND,
                              MAKEWPARAM(static_cast<unsigned>(data->id), BN_CLICKED),
@@ -149,9 +148,9 @@ INT_PTR CDialog::DoModal() {
                 QWidget::setTabOrder(previousTabStop, widget);
             previousTabStop = widget;
         }
-        if (auto* arrows = dynamic_cast<platform::SpinArrows*>(widget))
-            arrows->AlignToBuddy();
-        previous = control.get();
+        if (auto* updown = platform::AdapterOf<platform::UpDownAdapter>(data))
+            updown->SetBuddy((c.style & UDS_AUTOBUDDY) ? previous : nullptr);
+        previous = data;
         window->children.push_back(std::move(control));
     }
     platform::LabelEdits(t->controls, window->children);

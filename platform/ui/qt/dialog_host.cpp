@@ -3,14 +3,12 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QPushButton>
 
 #include "platform/ui/app.h"
 #include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/button_adapter.h"
 #include "platform/ui/qt/gdi_impl.h"
 #include "platform/ui/qt/host.h"
 
@@ -35,7 +33,7 @@ DialogHost::DialogHost(WindowData& window, QWidget* owner)
 }
 
 void DialogHost::UpdateDefaultButton() {
-    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    const auto* focused = AdapterOf<ButtonAdapter>(WindowFromWidget(focusWidget()));
     int defId = IDOK;
     if (focused == nullptr) {
         const LRESULT def = Dispatch(&m_window, DM_GETDEFID, 0, 0);
@@ -43,8 +41,8 @@ void DialogHost::UpdateDefaultButton() {
             defId = static_cast<int>(LOWORD(def));
     }
     for (const auto& child : m_window.children)
-        if (auto* button = qobject_cast<QPushButton*>(WidgetOf(child.get())))
-            button->setDefault(focused ? button == focused : child->id == defId);
+        if (auto* button = AdapterOf<ButtonAdapter>(child.get()))
+            button->SetDefault(focused ? button == focused : child->id == defId);
 }
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* e) {
@@ -52,8 +50,8 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* e) {
         return QWidget::eventFilter(watched, e);
     // Buttons and lists have no context menu of their own: the menu keys open the window
     // menu there. Edits keep theirs.
-    const bool menuKeysOpen = qobject_cast<QAbstractButton*>(watched) != nullptr ||
-                              qobject_cast<QAbstractItemView*>(watched) != nullptr;
+    const auto* control = AdapterOf<ControlAdapter>(WindowFromWidget(watched));
+    const bool menuKeysOpen = control != nullptr && control->MenuKeysOpenWindowMenu();
     if (e->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(e);
         const auto modifiers = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |

@@ -1,11 +1,9 @@
 // Which static text labels which edit, for assistive technology.
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
-
 #include <string_view>
 
-#include "platform/ui/qt/accessible.h"
 #include "platform/ui/qt/dialog_impl.h"
+#include "platform/ui/qt/edit_adapter.h"
+#include "platform/ui/qt/static_adapter.h"
 
 namespace platform {
 namespace {
@@ -51,35 +49,25 @@ void LabelEdits(std::span<const DialogControlTemplate> controls,
                 const std::vector<std::unique_ptr<WindowData>>& children) {
     std::vector<bool> taken(controls.size(), false);
     for (std::size_t i = 0; i < controls.size() && i < children.size(); ++i) {
-        auto* edit = qobject_cast<QLineEdit*>(WidgetOf(children[i].get()));
-        if (edit == nullptr || !edit->accessibleName().isEmpty())
+        auto* edit = AdapterOf<EditAdapter>(children[i].get());
+        if (edit == nullptr || !edit->Edit().accessibleName().isEmpty())
             continue;
         const int found = LabelFor(controls, controls[i], taken);
         if (found < 0)
             continue;
         const auto labelIndex = static_cast<std::size_t>(found);
-        auto* label = qobject_cast<QLabel*>(WidgetOf(children[labelIndex].get()));
+        auto* label = AdapterOf<StaticAdapter>(children[labelIndex].get());
         if (label == nullptr)
             continue;
         taken[labelIndex] = true;
-        label->setProperty(kLabelsControl, true);
-        if (controls[labelIndex].style & SS_NOPREFIX) {
-            // A buddy would turn an ampersand of this label into a mnemonic.
-            edit->setAccessibleName(label->text());
-        } else {
-            // The name then follows the label's text, and the label's mnemonic focuses
-            // the edit.
-            label->setBuddy(edit);
-        }
+        label->Label(*edit, !(controls[labelIndex].style & SS_NOPREFIX));
     }
-    // The dialog's other texts are its description (see accessible.h). Tied to the dialog,
-    // they are not read once more as loose texts; one with an ampersand stays loose, as a
-    // buddy would make a mnemonic of it.
+    // The dialog's other texts are its description (see accessible.cpp). Tied to the
+    // dialog, they are not read once more as loose texts.
     for (std::size_t i = 0; i < controls.size() && i < children.size(); ++i) {
-        auto* label = qobject_cast<QLabel*>(WidgetOf(children[i].get()));
-        if (label != nullptr && !taken[i] && IsTextLabel(controls[i]) &&
-            !label->text().contains(QLatin1Char('&')))
-            label->setBuddy(label->parentWidget());
+        auto* label = AdapterOf<StaticAdapter>(children[i].get());
+        if (label != nullptr && !taken[i] && IsTextLabel(controls[i]))
+            label->DescribeDialog();
     }
 }
 

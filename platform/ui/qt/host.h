@@ -1,6 +1,5 @@
 #pragma once
 // The toolkit widgets behind the layer's windows. Private to the layer.
-#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
 #include "platform/ui/qt/window_impl.h"
@@ -32,35 +31,5 @@ class DialogHost : public QWidget {
   private:
     WindowData& m_window;
 };
-
-// The arrows of an up-down control.
-class SpinArrows : public QWidget {
-  public:
-    SpinArrows(WindowData& window, QWidget* parent);
-    // Puts the arrows against the buddy's right edge and narrows the buddy by their width.
-    void AlignToBuddy();
-    void Step(int delta);
-    // Moves to pos (kept in the range) as a step does.
-    void SetPos(int pos);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-  private:
-    WindowData& m_window;
-};
-
-// A list view in report mode.
-class ListView : public QTreeWidget {
-  public:
-    using QTreeWidget::QTreeWidget;
-
-  protected:
-    void focusInEvent(QFocusEvent* e) override;
-};
-
-// Creates a control's widget from its template entry (rect in pixels).
-QWidget* CreateControl(WindowData& control, const QString& text, QRect rect, QWidget* parent,
-                       UINT iconId);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/shown_text.h"
 #include "platform/ui/wnd.h"
 
@@ -42,18 +43,8 @@ struct WindowData {
     HICON iconSmall = nullptr;
     std::unique_ptr<CMenu> systemMenu;
     QPainter* painter = nullptr;  // while WM_PAINT runs
-    // Edits: a program-set text too long to show whole, kept whole for GetWindowText;
-    // empty while the edit shows its whole text.
-    CString fullText;
-    bool textChangesAnnounced = true;
-    // List views.
-    DWORD listExStyle = 0;
-    std::vector<int> columnWidths;
-    // Up-down controls.
-    int lower = 0;
-    int upper = 100;
-    int pos = 0;
-    WindowData* buddy = nullptr;
+    // Null for a dialog and for a window class of no known kind.
+    std::unique_ptr<platform::ControlAdapter> adapter;
 };
 
 namespace platform {
@@ -62,7 +53,7 @@ namespace platform {
 LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ReportException(const CException& e);
 LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-HWND WindowFromWidget(const QWidget* widget);
+HWND WindowFromWidget(const QObject* object);
 QWidget* WidgetOf(HWND hWnd);
 // Stops the window's timers and detaches its wrappers, children first.
 void ReleaseWindow(WindowData& window);
@@ -79,8 +70,17 @@ QString ShownLine(const CString& text, std::size_t maxUnits);
 QString PlainToolTip(const CString& text);
 // A window title that shows the text as it is (no placeholder).
 QString PlainTitle(const CString& text);
-// Sets a program's text into an edit: the start on show, a long text kept whole.
-void SetEditText(WindowData& window, class QLineEdit& edit, const CString& text);
+// A window's text as its title, for windows without a text of their own kind.
+void SetTitleText(QWidget& widget, const CString& text);
+CString TitleText(const QWidget& widget);
+// The window's adapter if the window is a control of that kind whose widget still lives;
+// otherwise null.
+template <class Kind>
+Kind* AdapterOf(HWND hWnd) {
+    if (hWnd == nullptr || hWnd->adapter == nullptr || hWnd->adapter->Widget() == nullptr)
+        return nullptr;
+    return dynamic_cast<Kind*>(hWnd->adapter.get());
+}
 // True while the message flush runs: the dialogs' keyboard handling is off.
 bool InMessageFlush();
 void AddModalLoop(class QEventLoop* loop);

@@ -4,14 +4,10 @@
 #include <QtCore/QEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
@@ -19,6 +15,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/edit_adapter.h"
 #include "platform/ui/qt/gdi_impl.h"
 #include "platform/ui/qt/window_impl.h"
 
@@ -51,28 +48,24 @@ CString FromQString(const QString& text) {
                                        static_cast<std::size_t>(text.size())));
 }
 
-HWND WindowFromWidget(const QWidget* widget) {
-    if (widget == nullptr)
+HWND WindowFromWidget(const QObject* object) {
+    if (object == nullptr)
         return nullptr;
-    return static_cast<HWND>(widget->property("platform.window").value<void*>());
+    return static_cast<HWND>(object->property("platform.window").value<void*>());
 }
 
 QWidget* WidgetOf(HWND hWnd) {
     return hWnd ? hWnd->widget.data() : nullptr;
 }
 
-void SetEditText(WindowData& window, QLineEdit& edit, const CString& text) {
-    const bool cut = static_cast<std::size_t>(text.GetLength()) > kEditShownUnits;
-    window.fullText = cut ? text : CString();
-    const auto set = [&] {
-        edit.setText(cut ? ShownLine(text, kEditShownUnits) : ToQString(text));
-        // An edit whose text is set shows the text's start, whatever its alignment.
-        edit.setCursorPosition(0);
-    };
-    if (window.textChangesAnnounced)
-        set();
-    else
-        WithoutAccessibleEvents(edit, set);
+void SetTitleText(QWidget& widget, const CString& text) {
+    widget.setWindowTitle(PlainTitle(text));
+}
+
+CString TitleText(const QWidget& widget) {
+    QString title = widget.windowTitle();
+    title.replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));  // see PlainTitle
+    return FromQString(title);
 }
 
 // What a window does with a message that no map entry takes.
@@ -80,17 +73,17 @@ LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     QWidget* widget = WidgetOf(hWnd);
     if (widget == nullptr)
         return 0;
+    ControlAdapter* control = hWnd->adapter.get();
+    if (control != nullptr)
+        if (const std::optional<LRESULT> result = control->HandleMessage(message, wParam, lParam))
+            return *result;
     switch (message) {
         case WM_SETTEXT: {
             const CString& text = *reinterpret_cast<const CString*>(lParam);
-            if (auto* edit = qobject_cast<QLineEdit*>(widget))
-                SetEditText(*hWnd, *edit, text);
-            else if (auto* label = qobject_cast<QLabel*>(widget))
-                label->setText(ToQString(text));
-            else if (auto* button = qobject_cast<QPushButton*>(widget))
-                button->setText(ToQString(text));
+            if (control != nullptr)
+                control->SetText(text);
             else
-                widget->setWindowTitle(PlainTitle(text));
+                SetTitleText(*widget, text);
             return TRUE;
         }
         case WM_SETFONT: {
@@ -110,20 +103,6 @@ LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (widget->isWindow() && widget->isVisible())
                 widget->setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
             return reinterpret_cast<LRESULT>(previous);
-        }
-        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-            const DWORD previous = hWnd->listExStyle;
-            const DWORD mask = static_cast<DWORD>(wParam);
-            const DWORD value = static_cast<DWORD>(lParam);
-            hWnd->listExStyle = mask == 0 ? value : (previous & ~mask) | (value & mask);
-            if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
-                list->header()->setSectionsMovable(hWnd->listExStyle & LVS_EX_HEADERDRAGDROP);
-                list->setSelectionBehavior((hWnd->listExStyle & LVS_EX_FULLROWSELECT)
-                                               ? QAbstractItemView::SelectRows
-                                               : QAbstractItemView::SelectItems);
-                list->setAllColumnsShowFocus(hWnd->listExStyle & LVS_EX_FULLROWSELECT);
-            }
-            return previous;
         }
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
@@ -257,15 +236,9 @@ CString CWnd::GetWindowText() const {
     QWidget* widget = WidgetOf(m_hWnd);
     if (widget == nullptr)
         return {};
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return m_hWnd->fullText.IsEmpty() ? FromQString(edit->text()) : m_hWnd->fullText;
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return FromQString(label->text());
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        return FromQString(button->text());
-    QString title = widget->windowTitle();
-    title.replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));  // see PlainTitle
-    return FromQString(title);
+    if (const platform::ControlAdapter* control = m_hWnd->adapter.get())
+        return control->Text();
+    return platform::TitleText(*widget);
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
@@ -331,11 +304,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
     if (style == m_hWnd->style)
         return FALSE;
     m_hWnd->style = style;
-    if (auto* edit = qobject_cast<QLineEdit*>(WidgetOf(m_hWnd))) {
-        edit->setAlignment((style & ES_CENTER) ? Qt::AlignCenter
-                                               : Qt::AlignLeft | Qt::AlignVCenter);
-        edit->setReadOnly((style & ES_READONLY) != 0);
-    }
+    if (auto* control = platform::AdapterOf<platform::ControlAdapter>(m_hWnd))
+        control->StyleChanged(style);
     return TRUE;
 }
 
@@ -411,8 +381,8 @@ void CWnd::SetAccessibleDescription(const CString& description) {
 }
 
 void CWnd::SetTextChangesAnnounced(bool announced) {
-    if (m_hWnd != nullptr)
-        m_hWnd->textChangesAnnounced = announced;
+    if (auto* edit = platform::AdapterOf<platform::EditAdapter>(m_hWnd))
+        edit->SetTextChangesAnnounced(announced);
 }
 
 void CWnd::Announce(const CString& text) {

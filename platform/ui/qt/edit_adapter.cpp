@@ -1,0 +1,99 @@
+#include "platform/ui/qt/edit_adapter.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt/accessible.h"
+
+namespace platform {
+
+namespace {
+void Align(QLineEdit& edit, DWORD style) {
+    edit.setAlignment((style & ES_CENTER) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    edit.setReadOnly((style & ES_READONLY) != 0);
+}
+}  // namespace
+
+EditAdapter::EditAdapter(const WindowData& window, const QString& text, QWidget* parent)
+    : m_edit(new QLineEdit(parent)) {
+    m_edit->setText(text);
+    // Once the user edits the text, the edit's own text is the window text again.
+    QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this] { m_fullText = CString(); });
+    m_edit->setFrame((window.style & WS_BORDER) || (window.exStyle & WS_EX_CLIENTEDGE));
+    Align(*m_edit, window.style);
+}
+
+void EditAdapter::SetText(const CString& text) {
+    const bool cut = static_cast<std::size_t>(text.GetLength()) > kEditShownUnits;
+    m_fullText = cut ? text : CString();
+    const auto set = [&] {
+        m_edit->setText(cut ? ShownLine(text, kEditShownUnits) : ToQString(text));
+        // An edit whose text is set shows the text's start, whatever its alignment.
+        m_edit->setCursorPosition(0);
+    };
+    if (m_textChangesAnnounced)
+        set();
+    else
+        WithoutAccessibleEvents(*m_edit, set);
+}
+
+CString EditAdapter::Text() const {
+    return m_fullText.IsEmpty() ? FromQString(m_edit->text()) : m_fullText;
+}
+
+void EditAdapter::StyleChanged(DWORD style) {
+    Align(*m_edit, style);
+}
+
+void EditAdapter::SetSel(int start, int end) {
+    const int length = static_cast<int>(m_edit->text().size());
+    if (end < 0 || end > length)
+        end = length;
+    start = std::clamp(start, 0, length);
+    m_edit->setSelection(start, end - start);
+}
+
+std::pair<int, int> EditAdapter::Sel() const {
+    if (!m_edit->hasSelectedText()) {
+        const int cursor = static_cast<int>(m_edit->cursorPosition());
+        return {cursor, cursor};
+    }
+    const int start = static_cast<int>(m_edit->selectionStart());
+    return {start, start + static_cast<int>(m_edit->selectedText().size())};
+}
+
+void EditAdapter::SelectAll() {
+    m_edit->selectAll();
+}
+
+bool EditAdapter::ReadOnly() const {
+    return m_edit->isReadOnly();
+}
+
+void SelectAllText(CWnd& edit) {
+    if (auto* adapter = AdapterOf<EditAdapter>(edit.m_hWnd))
+        adapter->SelectAll();
+}
+
+}  // namespace platform
+
+using platform::AdapterOf;
+using platform::EditAdapter;
+
+void CEdit::SetSel(int start, int end) {
+    if (auto* edit = AdapterOf<EditAdapter>(m_hWnd))
+        edit->SetSel(start, end);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+    start = end = 0;
+    if (const auto* edit = AdapterOf<EditAdapter>(m_hWnd))
+        std::tie(start, end) = edit->Sel();
+}
+
+BOOL CEdit::GetReadOnly() const {
+    const auto* edit = AdapterOf<EditAdapter>(m_hWnd);
+    return edit != nullptr && edit->ReadOnly();
+}

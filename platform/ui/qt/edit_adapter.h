@@ -1,0 +1,39 @@
+#pragma once
+// An edit (EDIT): a one-line text field. Private to the layer.
+#include <QtCore/QPointer>
+#include <QtWidgets/QLineEdit>
+
+#include <utility>
+
+#include "platform/ui/qt/window_impl.h"
+
+namespace platform {
+
+class EditAdapter final : public ControlAdapter {
+  public:
+    EditAdapter(const WindowData& window, const QString& text, QWidget* parent);
+
+    QWidget* Widget() const override { return m_edit; }
+    QLineEdit& Edit() const { return *m_edit; }
+    // Shows the start of a program's text; one too long to show whole is kept whole.
+    void SetText(const CString& text) override;
+    CString Text() const override;
+    void StyleChanged(DWORD style) override;
+
+    // Units start .. end - 1; end -1 or past the text means to its end.
+    void SetSel(int start, int end);
+    // The selection, or the cursor position twice.
+    std::pair<int, int> Sel() const;
+    void SelectAll();
+    bool ReadOnly() const;
+    void SetTextChangesAnnounced(bool announced) { m_textChangesAnnounced = announced; }
+
+  private:
+    QPointer<QLineEdit> m_edit;
+    // A program-set text too long to show whole, kept whole for GetWindowText; empty while
+    // the edit shows its whole text.
+    CString m_fullText;
+    bool m_textChangesAnnounced = true;
+};
+
+}  // namespace platform

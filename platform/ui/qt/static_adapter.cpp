@@ -1,0 +1,48 @@
+#include "platform/ui/qt/static_adapter.h"
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/qt/edit_adapter.h"
+
+namespace platform {
+
+StaticAdapter::StaticAdapter(const WindowData& window, const QString& text, QWidget* parent,
+                             UINT iconId)
+    : m_label(new QLabel(parent)) {
+    if ((window.style & 0x1F) == SS_ICON) {
+        if (HICON icon = LoadIcon(iconId))
+            m_label->setPixmap(QPixmap::fromImage(DecodedIcon(icon).standard));
+        return;
+    }
+    // Outside text is never interpreted.
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setText(text);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void StaticAdapter::SetText(const CString& text) {
+    m_label->setText(ToQString(text));
+}
+
+CString StaticAdapter::Text() const {
+    return FromQString(m_label->text());
+}
+
+void StaticAdapter::Label(EditAdapter& edit, bool mnemonic) {
+    m_labelsControl = true;
+    if (mnemonic)
+        m_label->setBuddy(&edit.Edit());
+    else
+        edit.Edit().setAccessibleName(m_label->text());
+}
+
+void StaticAdapter::DescribeDialog() {
+    // A buddy would make a mnemonic of an ampersand: such a text stays loose.
+    if (!m_label->text().contains(QLatin1Char('&')))
+        m_label->setBuddy(m_label->parentWidget());
+}
+
+QString StaticAdapter::DialogText() const {
+    return m_label->isHidden() || m_labelsControl ? QString() : m_label->text();
+}
+
+}  // namespace platform
