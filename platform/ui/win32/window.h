@@ -38,6 +38,8 @@ WindowInfo& Info(HWND hWnd);
 void Release(HWND dialog);
 // The wrapper for any window: the first attached one, else a generic one.
 CWnd* WrapperOf(HWND hWnd);
+// The window's record and wrappers now belong to replacement, which took its place.
+void Rekey(HWND old, HWND replacement);
 // Sends to a dialog through its map, or to a control's own procedure; a handler's
 // exception is reported here.
 LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,6 +56,14 @@ inline CString FromWide(const wchar_t* text, std::size_t length) {
 }
 CString TextOf(HWND hWnd);
 HINSTANCE ModuleInstance();
+// Edits (edit.cpp). A program-set text too long to lay out: its start is shown and the whole
+// kept; false for a window that is no edit.
+bool SetEditText(HWND hWnd, const CString& text);
+// The kept whole text while the edit still shows its start, else the shown text.
+CString KeptEditText(HWND hWnd, const CString& shown);
+// An edit takes read-only by message and a new alignment only by being made again; returns
+// the window that has the style (a new one for a new alignment).
+HWND RestyleEdit(HWND hWnd, DWORD old, DWORD style);
 // A modal loop met a quit request with this code.
 void NoteQuit(int code);
 // True while the message flush runs: the dialogs' keyboard handling is off.

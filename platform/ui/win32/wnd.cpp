@@ -10,7 +10,6 @@
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/gdi.h"
-#include "platform/ui/shown_text.h"
 #include "platform/ui/win32/gdi_impl.h"
 #include "platform/ui/win32/window.h"
 
@@ -35,45 +34,6 @@ void ReleaseOne(WindowInfo& info) {
 
 int g_flushDepth = 0;
 
-bool IsEdit(HWND hWnd) {
-    wchar_t name[16] = {};
-    return ::GetClassNameW(hWnd, name, 16) > 0 && ::lstrcmpiW(name, L"Edit") == 0;
-}
-
-// An edit's alignment is fixed once it exists: a new edit with the new style takes the old
-// one's place, text, font, tab position, focus and wrappers.
-HWND RecreateEdit(HWND old, DWORD style) {
-    const HWND parent = ::GetParent(old);
-    RECT area{};
-    ::GetWindowRect(old, &area);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
-    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(old, GWL_EXSTYLE));
-    const int id = ::GetDlgCtrlID(old);
-    const std::wstring text = Wide(TextOf(old));
-    const auto font = static_cast<WPARAM>(::SendMessageW(old, WM_GETFONT, 0, 0));
-    const bool focused = ::GetFocus() == old;
-    const HWND edit = ::CreateWindowExW(exStyle, L"EDIT", text.c_str(), style, area.left, area.top,
-                                        area.right - area.left, area.bottom - area.top, parent,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                        ModuleInstance(), nullptr);
-    if (edit == nullptr)
-        return old;
-    ::SendMessageW(edit, WM_SETFONT, font, FALSE);
-    ::SetWindowPos(edit, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (auto node = Windows().extract(old)) {
-        node.key() = edit;
-        WindowInfo& info = *node.mapped();
-        for (CWnd* wrapper : info.attached)
-            wrapper->m_hWnd = edit;
-        if (info.generic)
-            info.generic->m_hWnd = edit;
-        Windows().insert(std::move(node));
-    }
-    if (focused)
-        ::SetFocus(edit);
-    ::DestroyWindow(old);
-    return edit;
-}
 }  // namespace
 
 WindowInfo* Find(HWND hWnd) {
@@ -101,6 +61,19 @@ void Release(HWND dialog) {
             ++it;
         }
     }
+}
+
+void Rekey(HWND old, HWND replacement) {
+    auto node = Windows().extract(old);
+    if (!node)
+        return;
+    node.key() = replacement;
+    WindowInfo& info = *node.mapped();
+    for (CWnd* wrapper : info.attached)
+        wrapper->m_hWnd = replacement;
+    if (info.generic)
+        info.generic->m_hWnd = replacement;
+    Windows().insert(std::move(node));
 }
 
 CWnd* WrapperOf(HWND hWnd) {
@@ -241,34 +214,14 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CWnd::SetWindowText(const CString& text) {
-    if (m_hWnd == nullptr)
-        return;
-    if (platform::win32::IsEdit(m_hWnd)) {
-        WindowInfo& info = Info(m_hWnd);
-        const bool cut = static_cast<std::size_t>(text.GetLength()) > platform::kEditShownUnits;
-        info.fullText = cut ? text : CString();
-        info.shownText =
-            cut ? platform::ShownLine(text.View(), platform::kEditShownUnits) : std::u16string();
-        if (cut) {
-            ::SetWindowTextW(m_hWnd, reinterpret_cast<const wchar_t*>(info.shownText.c_str()));
-            return;
-        }
-    }
-    ::SetWindowTextW(m_hWnd, Wide(text).c_str());
+    if (m_hWnd != nullptr && !platform::win32::SetEditText(m_hWnd, text))
+        ::SetWindowTextW(m_hWnd, Wide(text).c_str());
 }
 
 CString CWnd::GetWindowText() const {
     if (m_hWnd == nullptr)
         return CString();
-    CString text = platform::win32::TextOf(m_hWnd);
-    // The kept whole text, unless the user has changed what the edit showed.
-    if (WindowInfo* info = Find(m_hWnd); info && !info->fullText.IsEmpty()) {
-        if (text.View() == info->shownText)
-            return info->fullText;
-        info->fullText = CString();
-        info->shownText.clear();
-    }
-    return text;
+    return platform::win32::KeptEditText(m_hWnd, platform::win32::TextOf(m_hWnd));
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
@@ -322,14 +275,7 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
     const DWORD style = (old & ~remove) | add;
     if (style == old)
         return FALSE;
-    if (platform::win32::IsEdit(m_hWnd)) {
-        // An edit takes read-only by message, and its alignment only when it is made.
-        constexpr DWORD kAlignment = ES_CENTER | ES_RIGHT;
-        if ((style ^ old) & kAlignment)
-            m_hWnd = platform::win32::RecreateEdit(m_hWnd, style);
-        if ((style ^ old) & ES_READONLY)
-            ::SendMessageW(m_hWnd, EM_SETREADONLY, (style & ES_READONLY) != 0, 0);
-    }
+    m_hWnd = platform::win32::RestyleEdit(m_hWnd, old, style);
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(style));
     return TRUE;
 }
