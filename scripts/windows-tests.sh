@@ -40,3 +40,8 @@ real_window_check
 # shellcheck source=tests/wine/installer.sh
 source tests/wine/installer.sh
 installer_check
+
+# The portable zip, unzipped where a path is hard, run from there, and left as it was.
+# shellcheck source=tests/wine/portable.sh
+source tests/wine/portable.sh
+portable_check

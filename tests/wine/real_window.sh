@@ -4,6 +4,12 @@
 # window comes, Enter starts and Enter stops, the winner is read back from outside the way
 # another Windows program can, Esc ends it with exit code 0. The screen is kept as
 # real-window.png in the build folder.
+#
+# real_window_check [folder]: with a folder, the Lumivo.exe in it is started there, as a
+# double-click in Explorer starts it, and the examples\roster.csv beside it is typed as a
+# path relative to it; the screen is kept as portable-window.png.
+# The sourcing script sets `build`; the Wine library, `wine_lib_dir`.
+# shellcheck disable=SC2154
 
 # Lumivo's window, read by tests/wine/inspect.exe.
 inspect_lumivo() { wine_text "$build/tests/wine/inspect.exe" 2>/dev/null; }
@@ -16,6 +22,7 @@ lumivo_gone() { ! kill -0 "$lumivo_pid" 2>/dev/null; }
 # Hei as their fallback, as Windows links its own CJK faces to them.
 link_cjk_fonts() {
   local font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc face
+  [[ -z ${cjk_fonts_linked:-} ]] || return 0
   [[ -f $font ]] || fail "no $font (package fonts-wqy-microhei)"
   cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
   for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
@@ -24,20 +31,31 @@ link_cjk_fonts() {
       /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 ||
       fail "could not link the CJK font to $face"
   done
+  cjk_fonts_linked=1
 }
 
 real_window_check() {
-  local scratch path seen readout row
+  local folder=${1:-} scratch path seen readout row number name roster=examples/roster.csv
+  local what="Lumivo.exe under Wine" screen=real-window.png
   need_tools xdotool xdotool
   need_tools imagemagick import
   scratch=$(mktemp -d -t lumivo-real.XXXXXX) || fail "no temporary folder"
   scratch_dirs+=("$scratch")
-  cp examples/roster.csv "$scratch/roster.csv"
   link_cjk_fonts
-  # Wine's drive Z: is the Unix root.
-  path="Z:${scratch//\//\\}\\roster.csv"
-
-  wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  if [[ -n $folder ]]; then
+    path='examples\roster.csv'
+    roster=$folder/examples/roster.csv
+    what="the portable Lumivo.exe under Wine, started in its folder"
+    screen=portable-window.png
+    # Started by a name relative to its folder, as Explorer starts it there.
+    (cd "$folder" && exec "$wine_lib_dir/../../cmake/wine-run.sh" ./Lumivo.exe) \
+      >"$scratch/lumivo.log" 2>&1 &
+  else
+    cp examples/roster.csv "$scratch/roster.csv"
+    # Wine's drive Z: is the Unix root.
+    path="Z:${scratch//\//\\}\\roster.csv"
+    wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  fi
   lumivo_pid=$!
   wine_pids+=("$lumivo_pid")
   wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
@@ -59,8 +77,8 @@ real_window_check() {
   IFS='|' read -r number name _ <<<"$row"
   [[ -n $number && $readout == "$number $name" ]] ||
     fail "the readout shows \"$readout\", the winner's row is \"$row\""
-  grep -q "^$number,$name," examples/roster.csv || fail "the winner $number $name is not on the roster"
-  import -window root "$build/real-window.png" 2>/dev/null || true
+  grep -q "^$number,$name," "$roster" || fail "the winner $number $name is not on the roster"
+  import -window root "$build/$screen" 2>/dev/null || true
 
   xdo windowfocus --sync "$main_window" || true
   xdo key Escape
@@ -68,5 +86,5 @@ real_window_check() {
   local code=0
   wait "$lumivo_pid" || code=$?
   [[ $code -eq 0 ]] || fail "Lumivo ended with exit code $code"
-  echo "PASS: Lumivo.exe under Wine: typed path, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
+  echo "PASS: $what: typed path, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
 }
