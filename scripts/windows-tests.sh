@@ -45,3 +45,8 @@ installer_check
 # shellcheck source=tests/wine/portable.sh
 source tests/wine/portable.sh
 portable_check
+
+# Lumivo.exe at 144 DPI: window, font and icon scale.
+# shellcheck source=tests/wine/dpi.sh
+source tests/wine/dpi.sh
+dpi_check
