@@ -6,8 +6,9 @@
 # real-window.png in the build folder.
 #
 # real_window_check [folder]: with a folder, the Lumivo.exe in it is started there, as a
-# double-click in Explorer starts it, and the examples\roster.csv beside it is typed as a
-# path relative to it; the screen is kept as portable-window.png.
+# double-click in Explorer starts it, and the full path of the examples\roster.csv beside
+# it goes into the open dialog through WM_SETTEXT, since xdotool cannot type every letter;
+# the screen is kept as portable-window.png.
 # The sourcing script sets `build`; the Wine library, `wine_lib_dir`.
 # shellcheck disable=SC2154
 
@@ -35,18 +36,18 @@ link_cjk_fonts() {
 }
 
 real_window_check() {
-  local folder=${1:-} scratch path seen readout row number name roster=examples/roster.csv
-  local what="Lumivo.exe under Wine" screen=real-window.png
+  local folder=${1:-} scratch path seen readout row number winner chinese roster=examples/roster.csv
+  local what="Lumivo.exe under Wine" screen=real-window.png entered="typed path" inspect
   need_tools xdotool xdotool
   need_tools imagemagick import
   scratch=$(mktemp -d -t lumivo-real.XXXXXX) || fail "no temporary folder"
   scratch_dirs+=("$scratch")
   link_cjk_fonts
   if [[ -n $folder ]]; then
-    path='examples\roster.csv'
     roster=$folder/examples/roster.csv
     what="the portable Lumivo.exe under Wine, started in its folder"
     screen=portable-window.png
+    entered="its folder's roster path set in the dialog"
     # Started by a name relative to its folder, as Explorer starts it there.
     (cd "$folder" && exec "$wine_lib_dir/../../cmake/wine-run.sh" ./Lumivo.exe) \
       >"$scratch/lumivo.log" 2>&1 &
@@ -60,7 +61,14 @@ real_window_check() {
   wine_pids+=("$lumivo_pid")
   wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
   xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
-  xdo type --delay 10 "$path"
+  if [[ -n $folder ]]; then
+    inspect=$(cd "$(dirname "$build/tests/wine/inspect.exe")" && pwd)/inspect.exe
+    path=$(cd "$folder" && wine_text "$inspect" name 'examples\roster.csv' 2>/dev/null) ||
+      fail "could not name the roster in the open dialog: $path"
+    path=${path#name=}
+  else
+    xdo type --delay 10 "$path"
+  fi
   xdo key Return
   wait_for 30 main_window_shown || fail "the main window did not appear after $path"
   has_rows 0 || fail "rows before the draw: $(inspect_lumivo)"
@@ -74,10 +82,11 @@ real_window_check() {
   seen=$(inspect_lumivo)
   readout=$(sed -n 's/^readout=//p' <<<"$seen")
   row=$(sed -n 's/^row=//p' <<<"$seen")
-  IFS='|' read -r number name _ <<<"$row"
-  [[ -n $number && $readout == "$number $name" ]] ||
+  IFS='|' read -r number winner chinese _ <<<"$row"
+  # The readout gives the Chinese name of a participant without a name.
+  [[ -n $number && $readout == "$number ${winner:-$chinese}" ]] ||
     fail "the readout shows \"$readout\", the winner's row is \"$row\""
-  grep -q "^$number,$name," "$roster" || fail "the winner $number $name is not on the roster"
+  grep -q "^$number,$winner," "$roster" || fail "the winner $number $winner is not on the roster"
   import -window root "$build/$screen" 2>/dev/null || true
 
   xdo windowfocus --sync "$main_window" || true
@@ -86,5 +95,5 @@ real_window_check() {
   local code=0
   wait "$lumivo_pid" || code=$?
   [[ $code -eq 0 ]] || fail "Lumivo ended with exit code $code"
-  echo "PASS: $what: typed path, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
+  echo "PASS: $what: $entered, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
 }
