@@ -27,8 +27,8 @@ packages=(
   gcovr
   # The Windows build and its tests under Wine (scripts/windows-tests.sh): the posix-thread
   # cross compiler, GoogleTest's sources to build with it, and Wine, whose wine package puts
-  # wineserver on PATH.
-  g++-mingw-w64-x86-64-posix googletest wine64 wine
+  # wineserver on PATH; NSIS for the installer.
+  g++-mingw-w64-x86-64-posix googletest wine64 wine nsis
 )
 
 missing=()

@@ -13,6 +13,7 @@ name="Windows build"
 # shellcheck source=tests/wine/lib.sh
 source tests/wine/lib.sh
 need_tools g++-mingw-w64-x86-64-posix x86_64-w64-mingw32-g++-posix
+need_tools nsis makensis
 
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
@@ -34,3 +35,18 @@ ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --repeat until-pass:
 # shellcheck source=tests/wine/real_window.sh
 source tests/wine/real_window.sh
 real_window_check
+
+# The installer, silently in and out again.
+# shellcheck source=tests/wine/installer.sh
+source tests/wine/installer.sh
+installer_check
+
+# The portable zip, unzipped where a path is hard, run from there, and left as it was.
+# shellcheck source=tests/wine/portable.sh
+source tests/wine/portable.sh
+portable_check
+
+# Lumivo.exe at 144 DPI: window, font and icon scale.
+# shellcheck source=tests/wine/dpi.sh
+source tests/wine/dpi.sh
+dpi_check

@@ -4,6 +4,13 @@
 # window comes, Enter starts and Enter stops, the winner is read back from outside the way
 # another Windows program can, Esc ends it with exit code 0. The screen is kept as
 # real-window.png in the build folder.
+#
+# real_window_check [folder]: with a folder, the Lumivo.exe in it is started there, as a
+# double-click in Explorer starts it, and the full path of the examples\roster.csv beside
+# it goes into the open dialog through WM_SETTEXT, since xdotool cannot type every letter;
+# the screen is kept as portable-window.png.
+# The sourcing script sets `build`; the Wine library, `wine_lib_dir`.
+# shellcheck disable=SC2154
 
 # Lumivo's window, read by tests/wine/inspect.exe.
 inspect_lumivo() { wine_text "$build/tests/wine/inspect.exe" 2>/dev/null; }
@@ -16,6 +23,7 @@ lumivo_gone() { ! kill -0 "$lumivo_pid" 2>/dev/null; }
 # Hei as their fallback, as Windows links its own CJK faces to them.
 link_cjk_fonts() {
   local font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc face
+  [[ -z ${cjk_fonts_linked:-} ]] || return 0
   [[ -f $font ]] || fail "no $font (package fonts-wqy-microhei)"
   cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
   for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
@@ -24,25 +32,43 @@ link_cjk_fonts() {
       /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 ||
       fail "could not link the CJK font to $face"
   done
+  cjk_fonts_linked=1
 }
 
 real_window_check() {
-  local scratch path seen readout row
+  local folder=${1:-} scratch path seen readout row number winner chinese roster=examples/roster.csv
+  local what="Lumivo.exe under Wine" screen=real-window.png entered="typed path" inspect
   need_tools xdotool xdotool
   need_tools imagemagick import
   scratch=$(mktemp -d -t lumivo-real.XXXXXX) || fail "no temporary folder"
   scratch_dirs+=("$scratch")
-  cp examples/roster.csv "$scratch/roster.csv"
   link_cjk_fonts
-  # Wine's drive Z: is the Unix root.
-  path="Z:${scratch//\//\\}\\roster.csv"
-
-  wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  if [[ -n $folder ]]; then
+    roster=$folder/examples/roster.csv
+    what="the portable Lumivo.exe under Wine, started in its folder"
+    screen=portable-window.png
+    entered="its folder's roster path set in the dialog"
+    # Started by a name relative to its folder, as Explorer starts it there.
+    (cd "$folder" && exec "$wine_lib_dir/../../cmake/wine-run.sh" ./Lumivo.exe) \
+      >"$scratch/lumivo.log" 2>&1 &
+  else
+    cp examples/roster.csv "$scratch/roster.csv"
+    # Wine's drive Z: is the Unix root.
+    path="Z:${scratch//\//\\}\\roster.csv"
+    wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  fi
   lumivo_pid=$!
   wine_pids+=("$lumivo_pid")
   wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
   xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
-  xdo type --delay 10 "$path"
+  if [[ -n $folder ]]; then
+    inspect=$(cd "$(dirname "$build/tests/wine/inspect.exe")" && pwd)/inspect.exe
+    path=$(cd "$folder" && wine_text "$inspect" name 'examples\roster.csv' 2>/dev/null) ||
+      fail "could not name the roster in the open dialog: $path"
+    path=${path#name=}
+  else
+    xdo type --delay 10 "$path"
+  fi
   xdo key Return
   wait_for 30 main_window_shown || fail "the main window did not appear after $path"
   has_rows 0 || fail "rows before the draw: $(inspect_lumivo)"
@@ -56,11 +82,12 @@ real_window_check() {
   seen=$(inspect_lumivo)
   readout=$(sed -n 's/^readout=//p' <<<"$seen")
   row=$(sed -n 's/^row=//p' <<<"$seen")
-  IFS='|' read -r number name _ <<<"$row"
-  [[ -n $number && $readout == "$number $name" ]] ||
+  IFS='|' read -r number winner chinese _ <<<"$row"
+  # The readout gives the Chinese name of a participant without a name.
+  [[ -n $number && $readout == "$number ${winner:-$chinese}" ]] ||
     fail "the readout shows \"$readout\", the winner's row is \"$row\""
-  grep -q "^$number,$name," examples/roster.csv || fail "the winner $number $name is not on the roster"
-  import -window root "$build/real-window.png" 2>/dev/null || true
+  grep -q "^$number,$winner," "$roster" || fail "the winner $number $winner is not on the roster"
+  import -window root "$build/$screen" 2>/dev/null || true
 
   xdo windowfocus --sync "$main_window" || true
   xdo key Escape
@@ -68,5 +95,5 @@ real_window_check() {
   local code=0
   wait "$lumivo_pid" || code=$?
   [[ $code -eq 0 ]] || fail "Lumivo ended with exit code $code"
-  echo "PASS: Lumivo.exe under Wine: typed path, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
+  echo "PASS: $what: $entered, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
 }

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Remakes docs/img/windows-*.png from the real Lumivo.exe under Wine, in a fresh prefix on
+# a virtual screen of its own (both gone when the script ends): the window with the sample
+# roster loaded, after a draw, and the About box opened from the window menu (Alt+Space).
+#
+#   bash docs/windows-screenshots.sh [build-dir]   (default build-windows; built first)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-windows}
+
+# shellcheck disable=SC2034 # the library names the script by it
+name="Windows screenshots"
+# shellcheck source=tests/wine/lib.sh
+source tests/wine/lib.sh
+# shellcheck source=tests/wine/real_window.sh
+source tests/wine/real_window.sh
+need_tools xdotool xdotool
+need_tools imagemagick import convert
+[[ -f $build/CMakeCache.txt ]] ||
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+cmake --build "$build" --target Lumivo inspect window_holder >/dev/null
+
+start_wine
+wine_run "$build/tests/wine/window_holder.exe" &
+wine_pids+=("$!")
+link_cjk_fonts
+scratch=$(mktemp -d -t lumivo-shots.XXXXXX) || fail "no temporary folder"
+scratch_dirs+=("$scratch")
+cp examples/roster.csv "$scratch/roster.csv"
+
+# Window $1 as docs/img/windows-$2.png, without the metadata that changes with each run.
+shoot() {
+  import -window "$1" png:- | convert png:- -strip "docs/img/windows-$2.png" ||
+    fail "no screenshot of $2"
+  echo "docs/img/windows-$2.png: $(stat -c %s "docs/img/windows-$2.png") bytes"
+}
+about_shown() { about=$(xdo search --onlyvisible --name '^About Lumivo$' | head -n 1) && [[ -n $about ]]; }
+
+wine_run "$build/app/Lumivo.exe" >/dev/null 2>&1 &
+lumivo_pid=$!
+wine_pids+=("$lumivo_pid")
+wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
+xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
+xdo type --delay 10 "Z:${scratch//\//\\}\\roster.csv"
+xdo key Return
+wait_for 30 main_window_shown || fail "the main window did not appear"
+sleep 0.5
+shoot "$main_window" idle
+
+xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
+xdo key Return
+sleep 0.5
+xdo key Return
+wait_for 10 has_rows 1 || fail "no winner in the list"
+sleep 0.3
+shoot "$main_window" result
+
+# The window menu, then its last entry, About: not by its letter, which Wine's own "About
+# Wine" entry there shares.
+xdo key alt+space
+sleep 0.5
+xdo key Up Return
+wait_for 10 about_shown || fail "Alt+Space, Up, Enter opened no About box"
+sleep 0.3
+shoot "$about" about
+xdo windowfocus --sync "$about" || true
+xdo key Return
+xdo windowfocus --sync "$main_window" || true
+xdo key Escape
+wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"
