@@ -211,8 +211,12 @@ int wmain(int argc, wchar_t** argv) {
     const HWND list = ::GetDlgItem(main, kWinners);
     const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     Print(L"rows=" + std::to_wstring(rows));
+    // The control with the keyboard focus, by id, as the window's thread knows it.
     DWORD id = 0;
-    ::GetWindowThreadProcessId(list, &id);
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(main, &id), &thread) && thread.hwndFocus)
+        Print(L"focus=" + std::to_wstring(::GetDlgCtrlID(thread.hwndFocus)));
     const HANDLE process =
         ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
     if (process == nullptr)

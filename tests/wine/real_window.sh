@@ -35,6 +35,42 @@ link_cjk_fonts() {
   cjk_fonts_linked=1
 }
 
+focus_is() { [[ $(inspect_lumivo | grep '^focus=') == "focus=$1" ]]; }
+about_shown() { xdo search --onlyvisible --name '^About Lumivo$' >/dev/null; }
+about_gone() { ! about_shown; }
+
+# By keys alone: the count field (Tab from wherever the focus is), 3, Enter to start a new
+# draw, Enter for each of its winners; then the caption's system menu (Alt+Space), its last entry, About Lumivo.
+three_more_and_the_about_box() {
+  local numbers
+  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
+  for _ in 1 2 3 4 5 6 7; do
+    focus_is 1010 && break
+    xdo key Tab
+  done
+  focus_is 1010 || fail "Tab never reached the count field: $(inspect_lumivo | grep focus=)"
+  xdo key End BackSpace BackSpace BackSpace
+  xdo type 3
+  xdo key Return
+  # A new draw starts a new list of winners.
+  for numbers in 1 2 3; do
+    sleep 0.5
+    xdo key Return
+    wait_for 10 has_rows "$numbers" ||
+      fail "winner $numbers of 3 did not come: $(inspect_lumivo | tr '\n' ' ')"
+  done
+  numbers=$(inspect_lumivo | sed -n 's/^row=\([^|]*\)|.*/\1/p' | sort -u | wc -l)
+  [[ $numbers -eq 3 ]] || fail "the three winners are not three participants: $(inspect_lumivo)"
+
+  xdo key alt+space
+  sleep 0.5
+  xdo key Up Return
+  wait_for 10 about_shown || fail "Alt+Space, then its last entry, showed no About box"
+  xdo key Return
+  wait_for 10 about_gone || fail "Enter did not close the About box"
+  echo "PASS: Lumivo.exe under Wine, keys only: count 3, Enter and three stops gave three different winners; Alt+Space's About Lumivo... opened the About box, Enter closed it"
+}
+
 real_window_check() {
   local folder=${1:-} scratch path seen readout row number winner chinese roster=examples/roster.csv
   local what="Lumivo.exe under Wine" screen=real-window.png entered="typed path" inspect
@@ -88,6 +124,7 @@ real_window_check() {
     fail "the readout shows \"$readout\", the winner's row is \"$row\""
   grep -q "^$number,$winner," "$roster" || fail "the winner $number $winner is not on the roster"
   import -window root "$build/$screen" 2>/dev/null || true
+  [[ -n $folder ]] || three_more_and_the_about_box
 
   xdo windowfocus --sync "$main_window" || true
   xdo key Escape
