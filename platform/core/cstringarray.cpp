@@ -94,13 +94,24 @@ INT_PTR CStringArray::Checked(INT_PTR index) const {
     return index;
 }
 
+std::size_t CStringArray::BlockBytes(std::uint64_t fieldRoom, std::uint64_t unitRoom,
+                                     bool wide) noexcept {
+    // The ends take an even number of bytes, so UTF-16 units after them stay aligned.
+    return sizeof(Block) + fieldRoom * (unitRoom <= kMaxShortEnd ? 2 : 4) +
+           unitRoom * (wide ? sizeof(char16_t) : 1);
+}
+
+void CStringArray::FreeBlock(Block* block) noexcept {
+    const std::size_t bytes = BlockBytes(block->fieldRoom, block->unitRoom, block->wide != 0);
+    block->~Block();
+    platform::FreePackedBlock(block, bytes);
+}
+
 void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool wide) {
     if (fieldRoom > kMaxFields || unitRoom > kMaxUnits)
         throw CMemoryException();
     const std::size_t width = wide ? sizeof(char16_t) : 1;
-    // The ends take an even number of bytes, so UTF-16 units after them stay aligned.
-    void* storage = platform::AllocateBlock(
-        sizeof(Block) + fieldRoom * (unitRoom <= kMaxShortEnd ? 2 : 4) + unitRoom * width);
+    void* storage = platform::AllocatePackedBlock(BlockBytes(fieldRoom, unitRoom, wide));
     Block* const block = new (storage) Block{};
     block->fieldRoom = static_cast<std::uint32_t>(fieldRoom);
     block->unitRoom = static_cast<std::uint32_t>(unitRoom);
@@ -119,7 +130,7 @@ void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool 
             for (std::uint32_t i = 0; i < used; ++i)
                 to[i] = narrow[i];
         }
-        platform::FreeBlock(m_block);
+        FreeBlock(m_block);
     }
     m_block = block;
 }
@@ -199,7 +210,6 @@ CString CStringArray::GetAt(INT_PTR index) const {
 void CStringArray::RemoveAll() noexcept {
     if (m_block == nullptr)
         return;
-    m_block->~Block();
-    platform::FreeBlock(m_block);
+    FreeBlock(m_block);
     m_block = nullptr;
 }

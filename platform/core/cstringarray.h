@@ -89,6 +89,10 @@ class CStringArray {
     static const void* Units(const Block* block) noexcept {
         return EndsOf(block) + block->fieldRoom * EndBytes(block);
     }
+    // What the block was allocated with, which freeing it needs.
+    static std::size_t BlockBytes(std::uint64_t fieldRoom, std::uint64_t unitRoom,
+                                  bool wide) noexcept;
+    static void FreeBlock(Block* block) noexcept;
     // Units taken, the one behind the last text included.
     std::uint32_t UnitsUsed() const noexcept {
         return m_block && m_block->count ? EndAt(m_block, m_block->count - 1) + 1 : 0;
