@@ -114,34 +114,62 @@ void Baseline(benchmark::State& state, std::int64_t records, Encoding encoding) 
     state.counters["file_bytes"] = static_cast<double>(fileBytes);
 }
 
-std::size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    // Small blocks from the arenas plus the large ones malloc maps on its own (the pool's
-    // array of records is one of those).
-    return info.uordblks + info.hblkhd;
+// A line "Name:   123 kB" of /proc/self/status, in bytes; 0 when it cannot be read.
+std::size_t StatusBytes(const char* name) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    std::size_t kb = 0;
+    const std::size_t nameLength = std::strlen(name);
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::strncmp(line, name, nameLength) == 0 && line[nameLength] == ':')
+            kb = std::strtoull(line + nameLength + 1, nullptr, 10);
+    std::fclose(status);
+    return kb * 1024;
 }
 
-void PoolMemory(benchmark::State& state, std::int64_t records) {
-    const std::filesystem::path& path = RosterFiles::Get().Path(records, Encoding::kUtf8);
+// Starts a new peak of resident memory (VmHWM) at the current size; false when the kernel
+// does not allow it.
+bool ResetPeakResident() {
+    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (refs == nullptr)
+        return false;
+    const bool ok = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && ok;
+}
+
+// The highest resident memory during the load over the resident memory before it: the
+// pool, the reader's buffers and whatever the allocators keep, page by page as the system
+// counts them. Run in a process whose heap was trimmed first, so freed memory that the
+// heap kept does not hide the load's.
+void PoolMemory(benchmark::State& state, std::int64_t records, Encoding encoding) {
+    const std::filesystem::path& path = RosterFiles::Get().Path(records, encoding);
     const CString pathText = PathText(path);
     const auto fileBytes = static_cast<double>(std::filesystem::file_size(path));
-    double added = 0;
+    double peak = 0;
+    double kept = 0;
     for (auto _ : state) {
         auto pool = std::make_unique<roster::Pool>();
-        const std::size_t before = HeapInUse();
+        malloc_trim(0);
+        const std::size_t before = StatusBytes("VmRSS");
+        if (!ResetPeakResident()) {
+            state.SkipWithError("the peak of resident memory cannot be reset");
+            break;
+        }
         if (!LoadThroughProgram(pathText, *pool)) {
             state.SkipWithError("the roster did not open");
             break;
         }
-        // Measured while the pool is alive; the file and its buffers are gone by now.
-        const std::size_t after = HeapInUse();
-        added = static_cast<double>(after) - static_cast<double>(before);
+        peak = static_cast<double>(StatusBytes("VmHWM")) - static_cast<double>(before);
+        kept = static_cast<double>(StatusBytes("VmRSS")) - static_cast<double>(before);
         if (pool->GetSize() != records)
             state.SkipWithError("the pool does not hold every record");
     }
-    state.counters["pool_bytes"] = added;
-    state.counters["bytes_per_record"] = added / static_cast<double>(records);
-    state.counters["x_file_size"] = added / fileBytes;
+    state.counters["peak_bytes"] = peak;
+    state.counters["kept_bytes"] = kept;
+    state.counters["bytes_per_record"] = kept / static_cast<double>(records);
+    state.counters["x_file_size"] = peak / fileBytes;
     state.counters["file_bytes"] = fileBytes;
 }
 
@@ -244,10 +272,13 @@ void Register() {
         }
     }
     for (std::int64_t records : kRosterSizes)
-        benchmark::RegisterBenchmark(("memory/utf-8/" + std::to_string(records)).c_str(),
-                                     PoolMemory, records)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le})
+            benchmark::RegisterBenchmark(("memory/" + std::string(bench::EncodingName(encoding)) +
+                                          "/" + std::to_string(records))
+                                             .c_str(),
+                                         PoolMemory, records, encoding)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("fair_index", FairIndex)->Arg(1'000)->Arg(1'000'000);
     benchmark::RegisterBenchmark("remove_at_0", RemoveFirst)
         ->Arg(1'000'000)

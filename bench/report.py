@@ -68,6 +68,16 @@ def hyperfine_medians(exes, runs, env):
             return [r["median"] * 1e3 for r in json.load(f)["results"]]
 
 
+def wc_lines_ms(path, runs):
+    """Median ms of `wc -l` on a file, the whole process, as a user would time it."""
+    times = []
+    for _ in range(WARMUP + runs):
+        start = time.monotonic_ns()
+        subprocess.run(["wc", "-l", path], check=True, stdout=subprocess.DEVNULL)
+        times.append((time.monotonic_ns() - start) / 1e6)
+    return statistics.median(times[WARMUP:])
+
+
 def verdict(value, limit):
     return f"≤ {limit:g}×: {'met' if value <= limit else 'not met'}"
 
@@ -79,12 +89,16 @@ def main():
     parser.add_argument("--bare", required=True)
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--cores", required=True)
+    parser.add_argument("--rosters", required=True,
+                        help="folder of the rosters lumivo_bench loaded, for wc -l")
     args = parser.parse_args()
 
     with open(args.bench, encoding="utf-8") as f:
         runs = by_name(json.load(f))
     rows = [("Cores (nproc)", args.cores, "")]
 
+    # The load's cost against what a user would take for the floor: wc -l on the same file.
+    load_targets = {"utf-8": 8, "utf-16le": 10}
     for n in (10_000, 100_000, 1_000_000, 2_000_000):
         for enc, label in (("utf-8", "UTF-8"), ("utf-16le", "UTF-16LE")):
             load = runs.get(f"load/{enc}/{n}")
@@ -97,21 +111,29 @@ def main():
                 f"{load['bytes_per_second'] / 1e6:.1f} MB/s, "
                 f"{load['records_per_s'] / 1e6:.2f} M records/s, "
                 f"{seconds(load) * 1e3:.1f} ms = {ratio:.1f}× memchr baseline "
-                f"({seconds(base) * 1e3:.2f} ms)",
-                verdict(ratio, 20) if (n, enc) == (1_000_000, "utf-8") else ""))
+                f"({seconds(base) * 1e3:.2f} ms)", ""))
+            roster = os.path.join(args.rosters, f"roster-{n}-{enc}.csv")
+            if n == 1_000_000 and os.path.exists(roster):
+                wc = wc_lines_ms(roster, args.runs)
+                wc_ratio = seconds(load) * 1e3 / wc
+                rows.append((f"Load 1,000,000 records, {label}, against wc -l",
+                             f"{seconds(load) * 1e3:.1f} ms = {wc_ratio:.1f}× wc -l "
+                             f"({wc:.2f} ms, median of {args.runs})",
+                             verdict(wc_ratio, load_targets[enc])))
 
     one, two = runs.get("load/utf-8/1000000"), runs.get("load/utf-8/2000000")
     if one and two:
         ratio = seconds(two) / seconds(one)
-        rows.append(("Load time 2M / 1M records, UTF-8", f"{ratio:.2f}×", verdict(ratio, 2.3)))
+        rows.append(("Load time 2M / 1M records, UTF-8", f"{ratio:.2f}×", verdict(ratio, 2.1)))
 
-    memory = runs.get("memory/utf-8/1000000")
-    if memory:
-        rows.append(("Pool memory, 1M records, UTF-8 (mallinfo2)",
-                     f"{memory['bytes_per_record']:.0f} bytes/record, "
-                     f"{memory['pool_bytes'] / 1e6:.0f} MB = {memory['x_file_size']:.2f}× "
-                     f"the file's {memory['file_bytes'] / 1e6:.1f} MB",
-                     verdict(memory["x_file_size"], 3)))
+    for enc, label, limit in (("utf-8", "UTF-8", 2), ("utf-16le", "UTF-16LE", 1.2)):
+        memory = runs.get(f"memory/{enc}/1000000")
+        if memory:
+            rows.append((f"Peak memory added by the load, 1M records, {label} (VmHWM)",
+                         f"{memory['peak_bytes'] / 1e6:.0f} MB = {memory['x_file_size']:.2f}× "
+                         f"the file's {memory['file_bytes'] / 1e6:.1f} MB; "
+                         f"{memory['bytes_per_record']:.0f} bytes/record kept",
+                         verdict(memory["x_file_size"], limit)))
 
     for n in (1_000, 1_000_000):
         fair = runs.get(f"fair_index/{n}")

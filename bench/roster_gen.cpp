@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -117,13 +118,21 @@ std::string ToUtf16LeWithBom(std::string_view utf8) {
 }
 
 RosterFiles::RosterFiles() {
-    // Named after the process, so runs side by side keep apart.
-    m_dir = std::filesystem::temp_directory_path() /
-            ("lumivo-bench-" + std::to_string(static_cast<long>(::getpid())));
+    // bench/run.sh names a folder to keep, so that wc -l can read the same files afterwards.
+    if (const char* keep = std::getenv("LUMIVO_BENCH_KEEP_ROSTERS"); keep != nullptr && *keep) {
+        m_dir = keep;
+        m_keep = true;
+    } else {
+        // Named after the process, so runs side by side keep apart.
+        m_dir = std::filesystem::temp_directory_path() /
+                ("lumivo-bench-" + std::to_string(static_cast<long>(::getpid())));
+    }
     std::filesystem::create_directories(m_dir);
 }
 
 RosterFiles::~RosterFiles() {
+    if (m_keep)
+        return;
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
 }

@@ -23,7 +23,8 @@ std::string MakeRosterUtf8(std::int64_t records);
 std::string ToUtf16LeWithBom(std::string_view utf8);
 
 // The roster files of one run, each written on first use into a private temporary folder
-// that goes away with the object.
+// that goes away with the object, or into the folder LUMIVO_BENCH_KEEP_ROSTERS names,
+// which stays.
 class RosterFiles {
   public:
     RosterFiles();
@@ -36,6 +37,7 @@ class RosterFiles {
 
   private:
     std::filesystem::path m_dir;
+    bool m_keep = false;  // the folder was named by LUMIVO_BENCH_KEEP_ROSTERS
     std::map<std::pair<std::int64_t, Encoding>, std::filesystem::path> m_files;
 };
 

@@ -18,6 +18,8 @@ cmake --build "$build" --target lumivo_bench bare_dialog startup_probe >&2
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The rosters stay for wc -l: lumivo_bench writes them into a folder of their own here.
+export LUMIVO_BENCH_KEEP_ROSTERS="$work/rosters"
 
 echo "Running lumivo_bench (a few minutes; the rosters go to a temporary folder)..." >&2
 # The generated rosters land under TMPDIR, here inside the folder removed on exit.
@@ -25,4 +27,5 @@ TMPDIR="$work" "$build/bench/lumivo_bench" --benchmark_format=json >"$work/bench
 
 echo "Timing the start-up pair..." >&2
 python3 "$here/report.py" --bench "$work/bench.json" --probe "$build/bench/startup_probe" \
-    --bare "$build/bench/bare_dialog" --runs "$runs" --cores "$(nproc)"
+    --bare "$build/bench/bare_dialog" --runs "$runs" --cores "$(nproc)" \
+    --rosters "$LUMIVO_BENCH_KEEP_ROSTERS"

@@ -1,9 +1,22 @@
 #include "platform/core/alloc.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/pages.h"
 #include "platform/core/seams.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define LUMIVO_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define LUMIVO_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+#define LUMIVO_POISON(at, bytes) ((void)(at), (void)(bytes))
+#define LUMIVO_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
+#endif
 
 namespace platform {
 namespace {
@@ -11,6 +24,84 @@ seams::Faults* g_faults = nullptr;
 
 bool ShouldFail() noexcept {
     return g_faults != nullptr && g_faults->FailAllocation();
+}
+
+// One huge page on x86-64 and on ARM64 with 4 KB pages.
+constexpr std::size_t kSpanBytes = std::size_t{2} << 20;
+
+// At the start of every span. `live` counts the blocks not yet freed, plus kOwned while a
+// thread is still cutting blocks from the span: that thread adds the blocks it cut only
+// when it lets go, so that cutting a block costs no atomic operation, and frees made in the
+// meantime cannot bring the count to zero.
+struct Span {
+    std::atomic<std::uint64_t> live;
+};
+constexpr std::uint64_t kOwned = std::uint64_t{1} << 62;
+constexpr std::size_t kHeaderBytes =
+    (sizeof(Span) + kPackedAlignment - 1) / kPackedAlignment * kPackedAlignment;
+static_assert(kHeaderBytes + kMaxPackedBytes <= kSpanBytes);
+
+std::atomic<std::size_t> g_spansInUse{0};
+
+void Drop(Span* span, std::uint64_t count) noexcept {
+    if (span->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        span->~Span();
+        UnmapAlignedPages(span, kSpanBytes);
+        g_spansInUse.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+// The span a thread is cutting blocks from.
+class Cursor {
+  public:
+    Cursor() = default;
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    ~Cursor() { LetGo(); }
+
+    void* Cut(std::size_t bytes) {
+        if (static_cast<std::size_t>(m_end - m_next) < bytes)
+            Renew();
+        void* const block = m_next;
+        m_next += bytes;
+        ++m_cut;
+        LUMIVO_UNPOISON(block, bytes);
+        return block;
+    }
+
+  private:
+    void LetGo() noexcept {
+        if (m_span == nullptr)
+            return;
+        // The blocks cut join the count, and the thread's hold on the span ends.
+        Drop(m_span, kOwned - m_cut);
+        m_span = nullptr;
+        m_next = m_end = nullptr;
+        m_cut = 0;
+    }
+    void Renew() {
+        void* const pages = MapAlignedPages(kSpanBytes);
+        if (pages == nullptr)
+            throw CMemoryException();
+        g_spansInUse.fetch_add(1, std::memory_order_relaxed);
+        LetGo();
+        m_span = new (pages) Span{kOwned};
+        m_next = static_cast<char*>(pages) + kHeaderBytes;
+        m_end = static_cast<char*>(pages) + kSpanBytes;
+        LUMIVO_POISON(m_next, static_cast<std::size_t>(m_end - m_next));
+    }
+
+    Span* m_span = nullptr;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    std::uint64_t m_cut = 0;
+};
+
+thread_local Cursor t_cursor;
+
+std::size_t PackedSize(std::size_t bytes) noexcept {
+    return bytes == 0 ? kPackedAlignment
+                      : (bytes + kPackedAlignment - 1) / kPackedAlignment * kPackedAlignment;
 }
 }  // namespace
 
@@ -47,6 +138,30 @@ void* ReallocateBlock(void* block, std::size_t bytes) {
 
 void FreeBlock(void* block) noexcept {
     std::free(block);
+}
+
+void* AllocatePackedBlock(std::size_t bytes) {
+    if (bytes > kMaxPackedBytes)
+        return AllocateBlock(bytes);
+    if (ShouldFail())
+        throw CMemoryException();
+    return t_cursor.Cut(PackedSize(bytes));
+}
+
+void FreePackedBlock(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr)
+        return;
+    if (bytes > kMaxPackedBytes) {
+        FreeBlock(block);
+        return;
+    }
+    LUMIVO_POISON(block, PackedSize(bytes));
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    Drop(reinterpret_cast<Span*>(at & ~(std::uintptr_t{kSpanBytes} - 1)), 1);
+}
+
+std::size_t PackedSpansInUse() noexcept {
+    return g_spansInUse.load(std::memory_order_relaxed);
 }
 
 }  // namespace platform

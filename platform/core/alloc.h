@@ -12,4 +12,18 @@ void* AllocateBlock(std::size_t bytes);
 void* ReallocateBlock(void* block, std::size_t bytes);
 void FreeBlock(void* block) noexcept;
 
+// Packed blocks: for the many small blocks of a roster's records, which are made one after
+// the other, never grow, and go one at a time or all together. They are cut in turn from
+// large spans of the system's pages (huge pages where the system grants them), with no
+// bookkeeping per block and no page fault per 4 KB; a span goes back to the system when
+// its last block is freed. Freeing needs the size the block was asked for. Aligned to
+// kPackedAlignment; blocks above kMaxPackedBytes come from the heap as AllocateBlock's do.
+// Any thread may allocate and free; each allocates from spans of its own.
+inline constexpr std::size_t kPackedAlignment = 8;
+inline constexpr std::size_t kMaxPackedBytes = 64 * 1024;
+void* AllocatePackedBlock(std::size_t bytes);
+void FreePackedBlock(void* block, std::size_t bytes) noexcept;
+// Spans taken from the system and not yet returned (tests check that none is kept).
+std::size_t PackedSpansInUse() noexcept;
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
@@ -11,14 +12,95 @@ namespace {
 
 // Past these the offsets and the header's fields would not hold the numbers.
 constexpr std::uint64_t kMaxFields = 0x3FFFFFFF;
-constexpr std::uint64_t kMaxUnits = 0x3FFFFFFF;
+constexpr std::uint64_t kMaxBytes = 0x3FFFFFFF;
 
-bool NeedsWide(std::u16string_view text) noexcept {
-    // An OR over all units, without an early exit, so that the loop vectorises.
-    char16_t bits = 0;
-    for (const char16_t unit : text)
-        bits |= unit;
-    return bits > 0xFF;
+bool IsHigh(char16_t unit) noexcept {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLow(char16_t unit) noexcept {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// UTF-8 bytes of the text, a lone surrogate taking three as any unit above U+07FF does.
+std::size_t EncodedBytes(std::u16string_view text) noexcept {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+unsigned char* Encode(std::u16string_view text, unsigned char* out) noexcept {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp < 0x80) {
+            *out++ = static_cast<unsigned char>(cp);
+            continue;
+        }
+        if (cp < 0x800) {
+            *out++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
+        } else if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00u);
+            *out++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            *out++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+            *out++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        *out++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// The bytes were written by Encode, so they need no checking.
+CString Decode(const unsigned char* bytes, std::size_t count) {
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        any |= bytes[i];
+    if (any < 0x80)
+        return CString::FromLatin1(std::string_view(reinterpret_cast<const char*>(bytes), count));
+    std::u16string units;
+    try {
+        units.reserve(count);
+    } catch (const std::bad_alloc&) {
+        throw CMemoryException();
+    }
+    for (std::size_t i = 0; i < count;) {
+        const unsigned char b = bytes[i];
+        char32_t cp;
+        if (b < 0x80) {
+            cp = b;
+            i += 1;
+        } else if (b < 0xE0) {
+            cp = ((b & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
+            i += 2;
+        } else if (b < 0xF0) {
+            cp = ((b & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
+            i += 3;
+        } else {
+            cp = ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
+                 ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
+            i += 4;
+        }
+        if (cp < 0x10000) {
+            units.push_back(static_cast<char16_t>(cp));
+        } else {
+            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        }
+    }
+    return CString(std::u16string_view(units));
 }
 
 // Room after growth: what is needed, but at least half as much again as before.
@@ -53,39 +135,31 @@ void CStringArray::ResolveEnds() const noexcept {
     if (block == nullptr || !block->pendingEnds)
         return;
     // The split put the end of its last piece in place, and the index of its first piece
-    // in the slot before; the separator is the unit behind the last piece.
+    // in the slot before; the separator is the byte behind the last piece.
     const std::uint32_t last = block->count - 1;
     const std::uint32_t end = EndAt(block, last);
     std::uint32_t next = EndAt(block, last - 1);
     std::uint32_t at = next == 0 ? 0 : EndAt(block, next - 1) + 1;
-    const auto unitAt = [block](std::uint32_t i) -> char16_t {
-        return block->wide ? static_cast<const char16_t*>(Units(block))[i]
-                           : static_cast<const unsigned char*>(Units(block))[i];
-    };
-    const char16_t separator = unitAt(end);
+    const unsigned char* const bytes = Bytes(block);
+    const unsigned char separator = bytes[end];
     for (; next < last; ++at)
-        if (unitAt(at) == separator)
+        if (bytes[at] == separator)
             SetEnd(block, next++, at);
     block->pendingEnds = 0;
 }
 
-void CStringArray::WriteUnits(Block* block, std::uint32_t at, std::u16string_view text,
-                              char16_t behind) noexcept {
-    if (block->wide) {
-        char16_t* to = static_cast<char16_t*>(Units(block)) + at;
-        std::memcpy(to, text.data(), text.size() * sizeof(char16_t));
-        to[text.size()] = behind;
-    } else {
-        unsigned char* to = static_cast<unsigned char*>(Units(block)) + at;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            to[i] = static_cast<unsigned char>(text[i]);
-        to[text.size()] = static_cast<unsigned char>(behind);
-    }
+std::size_t CStringArray::BlockBytes(std::uint64_t fieldRoom, std::uint64_t byteRoom) noexcept {
+    return sizeof(Block) + fieldRoom * (byteRoom <= kMaxShortEnd ? 2 : 4) + byteRoom;
 }
 
-bool CStringArray::Fits(std::uint64_t fields, std::uint64_t units, bool wide) const noexcept {
-    return m_block != nullptr && fields <= m_block->fieldRoom && units <= m_block->unitRoom &&
-           wide == !IsNarrow();
+void CStringArray::FreeBlock(Block* block) noexcept {
+    const std::size_t bytes = BlockBytes(block->fieldRoom, block->byteRoom);
+    block->~Block();
+    platform::FreePackedBlock(block, bytes);
+}
+
+bool CStringArray::Fits(std::uint64_t fields, std::uint64_t bytes) const noexcept {
+    return m_block != nullptr && fields <= m_block->fieldRoom && bytes <= m_block->byteRoom;
 }
 
 INT_PTR CStringArray::Checked(INT_PTR index) const {
@@ -94,89 +168,75 @@ INT_PTR CStringArray::Checked(INT_PTR index) const {
     return index;
 }
 
-void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool wide) {
-    if (fieldRoom > kMaxFields || unitRoom > kMaxUnits)
+void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t byteRoom) {
+    if (fieldRoom > kMaxFields || byteRoom > kMaxBytes)
         throw CMemoryException();
-    const std::size_t width = wide ? sizeof(char16_t) : 1;
-    // The ends take an even number of bytes, so UTF-16 units after them stay aligned.
-    void* storage = platform::AllocateBlock(
-        sizeof(Block) + fieldRoom * (unitRoom <= kMaxShortEnd ? 2 : 4) + unitRoom * width);
+    void* storage = platform::AllocatePackedBlock(BlockBytes(fieldRoom, byteRoom));
     Block* const block = new (storage) Block{};
     block->fieldRoom = static_cast<std::uint32_t>(fieldRoom);
-    block->unitRoom = static_cast<std::uint32_t>(unitRoom);
-    block->wide = wide ? 1 : 0;
+    block->byteRoom = static_cast<std::uint32_t>(byteRoom);
     if (m_block != nullptr) {
         block->count = m_block->count;
         for (std::uint32_t i = 0; i < m_block->count; ++i)
             SetEnd(block, i, EndAt(m_block, i));
-        const std::uint32_t used = UnitsUsed();
-        const void* const from = Units(m_block);
-        if (m_block->wide || !wide) {
-            std::memcpy(Units(block), from, used * width);
-        } else {
-            const auto* narrow = static_cast<const unsigned char*>(from);
-            auto* to = static_cast<char16_t*>(Units(block));
-            for (std::uint32_t i = 0; i < used; ++i)
-                to[i] = narrow[i];
-        }
-        platform::FreeBlock(m_block);
+        std::memcpy(Bytes(block), Bytes(m_block), BytesUsed());
+        FreeBlock(m_block);
     }
     m_block = block;
 }
 
-void CStringArray::Reserve(INT_PTR fields, INT_PTR units, bool wide) {
-    if (fields < 0 || units < 0)
+void CStringArray::Reserve(INT_PTR fields, INT_PTR bytes) {
+    if (fields < 0 || bytes < 0)
         throw CInvalidArgException();
     ResolveEnds();
     const std::uint64_t needFields =
         static_cast<std::uint64_t>(GetSize()) + static_cast<std::uint64_t>(fields);
-    // Every text is followed by one unit of its own (see Add).
-    const std::uint64_t needUnits = std::uint64_t{UnitsUsed()} + static_cast<std::uint64_t>(units) +
+    // Every text is followed by one byte of its own (see Add).
+    const std::uint64_t needBytes = std::uint64_t{BytesUsed()} + static_cast<std::uint64_t>(bytes) +
                                     static_cast<std::uint64_t>(fields);
-    const bool needWide = wide || !IsNarrow();
-    if (!Fits(needFields, needUnits, needWide))
+    if (!Fits(needFields, needBytes))
         Regrow(std::max<std::uint64_t>(needFields, m_block ? m_block->fieldRoom : 0),
-               std::max<std::uint64_t>(needUnits, m_block ? m_block->unitRoom : 0), needWide);
+               std::max<std::uint64_t>(needBytes, m_block ? m_block->byteRoom : 0));
 }
 
 INT_PTR CStringArray::Add(std::u16string_view text) {
     ResolveEnds();
-    const bool wide = !IsNarrow() || NeedsWide(text);
     const std::uint64_t count = static_cast<std::uint64_t>(GetSize());
-    const std::uint64_t used = UnitsUsed();
-    // The text and the one unit behind it, which splitting fills with the separator.
-    const std::uint64_t needUnits = used + text.size() + 1;
-    if (!Fits(count + 1, needUnits, wide)) {
+    const std::uint64_t used = BytesUsed();
+    const std::size_t bytes = EncodedBytes(text);
+    // The text and the one byte behind it, which splitting fills with the separator.
+    const std::uint64_t needBytes = used + bytes + 1;
+    if (!Fits(count + 1, needBytes)) {
         const std::uint64_t fieldRoom = m_block ? m_block->fieldRoom : 0;
-        const std::uint64_t unitRoom = m_block ? m_block->unitRoom : 0;
-        Regrow(Grown(fieldRoom, count + 1, 4), Grown(unitRoom, needUnits, 16), wide);
+        const std::uint64_t byteRoom = m_block ? m_block->byteRoom : 0;
+        Regrow(Grown(fieldRoom, count + 1, 4), Grown(byteRoom, needBytes, 16));
     }
-    WriteUnits(m_block, static_cast<std::uint32_t>(used), text, 0);
-    SetEnd(m_block, count, static_cast<std::uint32_t>(used + text.size()));
+    unsigned char* const end = Encode(text, Bytes(m_block) + used);
+    *end = 0;
+    SetEnd(m_block, count, static_cast<std::uint32_t>(used + bytes));
     ++m_block->count;
     return static_cast<INT_PTR>(count);
 }
 
 void CStringArray::AddSplit(std::u16string_view text, char16_t separator) {
+    if (separator >= 0x80)
+        throw CInvalidArgException();
     std::size_t separators = 0;
-    char16_t bits = 0;
-    for (const char16_t unit : text) {
+    for (const char16_t unit : text)
         separators += unit == separator;
-        bits |= unit;
-    }
-    Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(text.size() - separators),
-            bits > 0xFF);
-    // The text goes in whole: its separators are the units that stand behind each piece,
+    const std::size_t bytes = EncodedBytes(text);
+    Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(bytes - separators));
+    // The text goes in whole: its separators are the bytes that stand behind each piece,
     // the last piece gets one too.
     Block* const block = m_block;
-    const std::uint32_t used = UnitsUsed();
-    const auto size = static_cast<std::uint32_t>(text.size());
-    WriteUnits(block, used, text, separator);
-    // Only the last end now (it tells how many units are used); the others wait until a
+    const std::uint32_t used = BytesUsed();
+    unsigned char* const end = Encode(text, Bytes(block) + used);
+    *end = static_cast<unsigned char>(separator);
+    // Only the last end now (it tells how many bytes are used); the others wait until a
     // piece is read, their first slot holding where the split began.
     const std::uint32_t first = block->count;
     const auto pieces = static_cast<std::uint32_t>(separators + 1);
-    SetEnd(block, first + pieces - 1, used + size);
+    SetEnd(block, first + pieces - 1, used + static_cast<std::uint32_t>(bytes));
     if (pieces > 1) {
         SetEnd(block, first + pieces - 2, first);
         block->pendingEnds = 1;
@@ -188,18 +248,12 @@ CString CStringArray::GetAt(INT_PTR index) const {
     const auto i = static_cast<std::size_t>(Checked(index));
     ResolveEnds();
     const std::uint32_t start = i == 0 ? 0 : EndAt(m_block, i - 1) + 1;
-    const std::size_t length = EndAt(m_block, i) - start;
-    if (m_block->wide)
-        return CString(
-            std::u16string_view(static_cast<const char16_t*>(Units(m_block)) + start, length));
-    return CString::FromLatin1(
-        std::string_view(static_cast<const char*>(Units(m_block)) + start, length));
+    return Decode(Bytes(m_block) + start, EndAt(m_block, i) - start);
 }
 
 void CStringArray::RemoveAll() noexcept {
     if (m_block == nullptr)
         return;
-    m_block->~Block();
-    platform::FreeBlock(m_block);
+    FreeBlock(m_block);
     m_block = nullptr;
 }

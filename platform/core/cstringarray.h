@@ -2,15 +2,25 @@
 // CStringArray: an ordered list of texts (a roster record).
 //
 // All the texts of one array share a single block: a small header, the end offset of every
-// text, then the units of the texts one after the other, each followed by one unit more
-// (so that a split line can be stored as it stands, its separators in those places). When every
-// unit fits in 8 bits (plain Latin text, digits, punctuation) they are kept one byte each,
-// otherwise as UTF-16. A record of six short fields thus costs one allocation of about the size of
-// its text, where one CString per field would cost several times that. Reading a text gives a
-// CString of its own; the array holds no CString objects.
+// text, then the texts one after the other as UTF-8, each followed by one byte more (so that
+// a split line is stored as it stands, its separators in those places). Roster text is
+// mostly Latin, so UTF-8 takes about a byte per character, and the record is about the size
+// of its line in the file; one CString per field would cost several times that. Reading a
+// text decodes it into a CString of its own; the array holds no CString objects. Texts come
+// back unit for unit: a lone surrogate is kept as its own three bytes (the generalised form
+// of UTF-8 that allows them), which a roster file cannot hold but an Add can.
 //
-// The object itself is one pointer, so arrays of records move it bitwise and never touch
-// the texts.
+// Two choices remain beside the one layout, each for what it saves:
+// - Ends take two bytes each while every offset fits in 16 bits (nearly every record), four
+//   otherwise: 12 bytes of a typical six-field record, on a million records 12 MB.
+// - A split notes only the end of its last piece; the others are found by scanning for the
+//   separator the first time any text is read. A roster is loaded whole but few of its
+//   records are ever read, so the load does not pay for ends it would rarely use.
+//
+// The block comes from the packed blocks (alloc.h), so a pool of records costs no heap
+// bookkeeping. The object itself is one pointer, so arrays of records move it bitwise and
+// never touch the texts.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -39,16 +49,15 @@ class CStringArray {
     bool IsEmpty() const noexcept { return GetSize() == 0; }
     INT_PTR GetUpperBound() const noexcept { return GetSize() - 1; }
 
-    // Makes room for `fields` more texts with `units` more units in all, in one block, so
-    // that adding them allocates nothing. `wide`: some unit among them needs 16 bits.
-    void Reserve(INT_PTR fields, INT_PTR units, bool wide);
+    // Makes room for `fields` more texts of `bytes` bytes of UTF-8 in all, in one block, so
+    // that adding them allocates nothing.
+    void Reserve(INT_PTR fields, INT_PTR bytes);
 
     // Appends a text behind the last one. On CMemoryException the array is unchanged.
     INT_PTR Add(std::u16string_view text);
     // Appends the pieces of text between separators, empty ones included: n separators
-    // give n + 1 texts. One pass to measure, one to copy, one allocation at most; where
-    // each piece ends is worked out when a piece is first read (a roster is loaded whole
-    // but few of its records are ever read).
+    // give n + 1 texts. One pass to measure, one to copy, one allocation at most. The
+    // separator must be below U+0080, so that its byte never occurs inside a character.
     void AddSplit(std::u16string_view text, char16_t separator);
 
     // Both throw CInvalidArgException outside 0 .. size - 1.
@@ -57,54 +66,45 @@ class CStringArray {
 
     void RemoveAll() noexcept;
 
-    // True when every unit is kept in one byte (tests see the storage chosen).
-    bool IsNarrow() const noexcept { return m_block == nullptr || !m_block->wide; }
+    // Bytes the texts take in the block, the one behind each text included (tests check
+    // the layout: the UTF-8 length of every text plus one).
+    std::size_t StoredBytes() const noexcept { return BytesUsed(); }
 
   private:
     struct Block {
         std::uint32_t count;
         std::uint32_t fieldRoom;
-        std::uint32_t unitRoom : 30;
-        std::uint32_t wide : 1;
+        std::uint32_t byteRoom : 31;
         // A split is stored but the ends of its pieces are not noted yet (see AddSplit).
         std::uint32_t pendingEnds : 1;
-        // Followed by the end of every text (fieldRoom of them), then the units.
+        // Followed by the end of every text (fieldRoom of them), then the bytes.
     };
 
-    // Ends take two bytes each while every offset fits in them (nearly every record).
     static constexpr std::uint32_t kMaxShortEnd = 0xFFFF;
-    static bool ShortEnds(const Block* block) noexcept { return block->unitRoom <= kMaxShortEnd; }
+    static bool ShortEnds(const Block* block) noexcept { return block->byteRoom <= kMaxShortEnd; }
     static std::size_t EndBytes(const Block* block) noexcept { return ShortEnds(block) ? 2 : 4; }
-    static unsigned char* EndsOf(Block* block) noexcept {
-        return reinterpret_cast<unsigned char*>(block + 1);
-    }
-    static const unsigned char* EndsOf(const Block* block) noexcept {
-        return reinterpret_cast<const unsigned char*>(block + 1);
+    static unsigned char* EndsOf(const Block* block) noexcept {
+        return reinterpret_cast<unsigned char*>(const_cast<Block*>(block) + 1);
     }
     static std::uint32_t EndAt(const Block* block, std::size_t i) noexcept;
     static void SetEnd(Block* block, std::size_t i, std::uint32_t end) noexcept;
-    static void* Units(Block* block) noexcept {
+    static unsigned char* Bytes(const Block* block) noexcept {
         return EndsOf(block) + block->fieldRoom * EndBytes(block);
     }
-    static const void* Units(const Block* block) noexcept {
-        return EndsOf(block) + block->fieldRoom * EndBytes(block);
-    }
-    // Units taken, the one behind the last text included.
-    std::uint32_t UnitsUsed() const noexcept {
+    // What the block was allocated with, which freeing it needs.
+    static std::size_t BlockBytes(std::uint64_t fieldRoom, std::uint64_t byteRoom) noexcept;
+    static void FreeBlock(Block* block) noexcept;
+    // Bytes taken, the one behind the last text included.
+    std::uint32_t BytesUsed() const noexcept {
         return m_block && m_block->count ? EndAt(m_block, m_block->count - 1) + 1 : 0;
     }
     INT_PTR Checked(INT_PTR index) const;
-    // Writes the text's units at `at`, and `behind` in the unit after them, narrowing them
-    // when the block is narrow.
-    static void WriteUnits(Block* block, std::uint32_t at, std::u16string_view text,
-                           char16_t behind) noexcept;
-    // True when the block has this room and width already.
-    bool Fits(std::uint64_t fields, std::uint64_t units, bool wide) const noexcept;
+    bool Fits(std::uint64_t fields, std::uint64_t bytes) const noexcept;
     // Notes the ends that a split left pending; every use of the ends but the last one's
     // comes after this.
     void ResolveEnds() const noexcept;
     // Moves the texts into a new block with at least this room; the old block is freed.
-    void Regrow(std::uint64_t fieldRoom, std::uint64_t unitRoom, bool wide);
+    void Regrow(std::uint64_t fieldRoom, std::uint64_t byteRoom);
 
     Block* m_block = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/unicode.h"
 #include "platform/testing/faults.h"
 #include "test_support.h"
 
@@ -29,28 +30,35 @@ class AllocationCount {
 
 const std::u16string kLong(70'000, u'x');  // offsets past 16 bits
 
+// What the layout stores: every text as UTF-8 (a lone surrogate, like any unit from U+0800,
+// in three bytes, as EncodeUtf8's U+FFFD for it takes), and one byte behind each.
+std::size_t StoredBytesOf(const Texts& texts) {
+    std::size_t bytes = 0;
+    for (const std::u16string& text : texts)
+        bytes += platform::EncodeUtf8(text).size() + 1;
+    return bytes;
+}
+
 TEST(CStringArrayTexts, ReadBackUnitForUnit) {
     struct Case {
         const char* name;
         Texts texts;
-        bool narrow;  // every unit fits in one byte
     };
     const std::vector<Case> cases = {
-        {"Empty", {}, true},
-        {"OneEmptyText", {u""}, true},
-        {"EmptiesAround", {u"", u"a", u"", u""}, true},
-        {"Ascii", {u"21", u"Hannah Kowalski", u"", u"555-0177", u"VIP", u"Rowing Club"}, true},
-        {"LatinOneUpToFF", {u"Zoë", u"\u00FF\u00E9\u0000x"}, true},
-        {"FirstPastFF", {u"ok", u"\u0100"}, false},
-        {"Cjk", {u"1", u"陈晨曦", u"羽毛球俱乐部"}, false},
-        {"WideFirstThenNarrow", {u"书法社", u"Chess Club", u""}, false},
+        {"Empty", {}},
+        {"OneEmptyText", {u""}},
+        {"EmptiesAround", {u"", u"a", u"", u""}},
+        {"Ascii", {u"21", u"Hannah Kowalski", u"", u"555-0177", u"VIP", u"Rowing Club"}},
+        {"LatinOneUpToFF", {u"Zoë", u"\u00FF\u00E9\u0000x"}},
+        {"FirstPastFF", {u"ok", u"\u0100"}},
+        {"Cjk", {u"1", u"陈晨曦", u"羽毛球俱乐部"}},
+        {"WideFirstThenNarrow", {u"书法社", u"Chess Club", u""}},
         {"LoneSurrogatesKept",
          {u"\xD800",
           u"a\xDC00"
-          u"b"},
-         false},
-        {"LongNarrow", {kLong, u"after"}, true},
-        {"LongWide", {u"é" + kLong + u"陈", u"tail"}, false},
+          u"b"}},
+        {"LongNarrow", {kLong, u"after"}},
+        {"LongWide", {u"é" + kLong + u"陈", u"tail"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +69,7 @@ TEST(CStringArrayTexts, ReadBackUnitForUnit) {
         EXPECT_EQ(array.GetUpperBound(), array.GetSize() - 1);
         EXPECT_EQ(array.IsEmpty(), c.texts.empty());
         EXPECT_EQ(TextsOf(array), c.texts);
-        EXPECT_EQ(array.IsNarrow(), c.narrow);
+        EXPECT_EQ(array.StoredBytes(), StoredBytesOf(c.texts));
     }
 }
 
@@ -97,27 +105,21 @@ TEST(CStringArraySplit, PiecesBetweenSeparatorsJoinTheArray) {
         Texts before;  // already in the array
         std::u16string text;
         Texts after;
-        bool narrow;
     };
     const std::vector<Case> cases = {
-        {"NoSeparator", {}, u"one", {u"one"}, true},
-        {"EmptyText", {}, u"", {u""}, true},
-        {"OnlySeparators", {}, u",,", {u"", u"", u""}, true},
-        {"EmptiesAtBothEnds", {}, u",a,,b,", {u"", u"a", u"", u"b", u""}, true},
+        {"NoSeparator", {}, u"one", {u"one"}},
+        {"EmptyText", {}, u"", {u""}},
+        {"OnlySeparators", {}, u",,", {u"", u"", u""}},
+        {"EmptiesAtBothEnds", {}, u",a,,b,", {u"", u"a", u"", u"b", u""}},
         {"Row",
          {},
          u"21,Hannah Kowalski,,555-0177,VIP,Rowing Club",
-         {u"21", u"Hannah Kowalski", u"", u"555-0177", u"VIP", u"Rowing Club"},
-         true},
-        {"Cjk",
-         {},
-         u"7,Wei Chen,陈晨曦,,书法社",
-         {u"7", u"Wei Chen", u"陈晨曦", u"", u"书法社"},
-         false},
-        {"BehindNarrowTexts", {u"x", u"yz"}, u"a,b", {u"x", u"yz", u"a", u"b"}, true},
-        {"WideBehindNarrowTexts", {u"x"}, u"陈,b", {u"x", u"陈", u"b"}, false},
-        {"NarrowBehindWideTexts", {u"陈"}, u"a,", {u"陈", u"a", u""}, false},
-        {"OtherControlsAreText", {}, u"a\tb\r,\x1A", {u"a\tb\r", u"\x1A"}, true},
+         {u"21", u"Hannah Kowalski", u"", u"555-0177", u"VIP", u"Rowing Club"}},
+        {"Cjk", {}, u"7,Wei Chen,陈晨曦,,书法社", {u"7", u"Wei Chen", u"陈晨曦", u"", u"书法社"}},
+        {"BehindNarrowTexts", {u"x", u"yz"}, u"a,b", {u"x", u"yz", u"a", u"b"}},
+        {"WideBehindNarrowTexts", {u"x"}, u"陈,b", {u"x", u"陈", u"b"}},
+        {"NarrowBehindWideTexts", {u"陈"}, u"a,", {u"陈", u"a", u""}},
+        {"OtherControlsAreText", {}, u"a\tb\r,\x1A", {u"a\tb\r", u"\x1A"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +131,7 @@ TEST(CStringArraySplit, PiecesBetweenSeparatorsJoinTheArray) {
         array.AddSplit(c.text, u',');
         EXPECT_LE(count.Counted(), 1) << "one block at most";
         EXPECT_EQ(TextsOf(array), c.after);
-        EXPECT_EQ(array.IsNarrow(), c.narrow);
+        EXPECT_EQ(array.StoredBytes(), StoredBytesOf(c.after));
     }
 }
 
@@ -153,7 +155,7 @@ TEST(CStringArraySplit, EveryOperationAfterASplitSeesItsPieces) {
          [](CStringArray& a) { a.AddSplit(u"陈,z", u','); },
          {u"a", u"", u"bc", u"d", u"陈", u"z"}},
         {"ReserveMuchMore",
-         [](CStringArray& a) { a.Reserve(10, 100'000, true); },
+         [](CStringArray& a) { a.Reserve(10, 100'000); },
          {u"a", u"", u"bc", u"d"}},
     };
     for (const Case& c : cases) {
@@ -173,39 +175,39 @@ TEST(CStringArraySplit, EveryOperationAfterASplitSeesItsPieces) {
 TEST(CStringArraySplit, AFailedSplitChangesNothing) {
     testsupport::FaultsOff off;
     CStringArray array;
-    array.Add(u"kept");
+    array.Add(u"kept");  // a first room of 16 bytes, which the split outgrows
     platform::faults::FailAllocationAt(1);
-    EXPECT_THROW(array.AddSplit(u"a,陈,c", u','), CMemoryException);
+    EXPECT_THROW(array.AddSplit(u"a,陈晨曦,c", u','), CMemoryException);
     platform::faults::FailAllocationAt(0);
     EXPECT_EQ(TextsOf(array), Texts{u"kept"});
-    EXPECT_TRUE(array.IsNarrow());
-    array.AddSplit(u"a,陈,c", u',');
-    EXPECT_EQ(TextsOf(array), (Texts{u"kept", u"a", u"陈", u"c"}));
+    EXPECT_EQ(array.StoredBytes(), StoredBytesOf({u"kept"}));
+    array.AddSplit(u"a,陈晨曦,c", u',');
+    EXPECT_EQ(TextsOf(array), (Texts{u"kept", u"a", u"陈晨曦", u"c"}));
 }
 
 TEST(CStringArrayRoom, ReservedRoomTakesTheTextsWithoutAllocating) {
     struct Case {
         const char* name;
         Texts texts;
-        bool wide;         // what the reservation says
+        INT_PTR missing;   // bytes fewer than the texts take, in the reservation
         long allocations;  // after the reservation
     };
     const std::vector<Case> cases = {
-        {"Narrow", {u"21", u"Hannah Kowalski", u"", u"555-0177"}, false, 0},
-        {"Wide", {u"21", u"陈晨曦", u"羽毛球俱乐部"}, true, 0},
-        {"WideReservedNarrowTexts", {u"21", u"Emma"}, true, 0},
-        // A reservation that promised narrow texts is outgrown once, by the first wide one.
-        {"NarrowReservedWideText", {u"21", u"陈晨曦", u"Emma"}, false, 1},
+        {"Ascii", {u"21", u"Hannah Kowalski", u"", u"555-0177"}, 0, 0},
+        {"Cjk", {u"21", u"陈晨曦", u"羽毛球俱乐部"}, 0, 0},
+        {"Supplementary", {u"\U00020000", u"Zoë"}, 0, 0},
+        // A reservation one byte short is outgrown once, by the last text.
+        {"OneByteShort", {u"21", u"陈晨曦", u"Emma"}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::FaultsOff off;
-        INT_PTR units = 0;
+        INT_PTR bytes = 0;
         for (const std::u16string& text : c.texts)
-            units += static_cast<INT_PTR>(text.size());
+            bytes += static_cast<INT_PTR>(platform::EncodeUtf8(text).size());
         CStringArray array;
         array.Add(u"first");
-        array.Reserve(static_cast<INT_PTR>(c.texts.size()), units, c.wide);
+        array.Reserve(static_cast<INT_PTR>(c.texts.size()), bytes - c.missing);
         AllocationCount count;
         for (const std::u16string& text : c.texts)
             array.Add(text);
@@ -219,10 +221,10 @@ TEST(CStringArrayRoom, ReservedRoomTakesTheTextsWithoutAllocating) {
 TEST(CStringArrayRoom, ReserveRefusesNegativeRoomAndChangesNothing) {
     CStringArray array;
     array.Add(u"kept");
-    EXPECT_THROW(array.Reserve(-1, 0, false), CInvalidArgException);
-    EXPECT_THROW(array.Reserve(0, -1, true), CInvalidArgException);
+    EXPECT_THROW(array.Reserve(-1, 0), CInvalidArgException);
+    EXPECT_THROW(array.Reserve(0, -1), CInvalidArgException);
     EXPECT_EQ(TextsOf(array), Texts{u"kept"});
-    EXPECT_TRUE(array.IsNarrow());
+    EXPECT_EQ(array.StoredBytes(), StoredBytesOf({u"kept"}));
 }
 
 TEST(CStringArrayRoom, GrowthWithoutReservationIsAmortised) {
@@ -256,15 +258,16 @@ TEST(CStringArrayMemory, AFailedGrowthChangesNothing) {
         array.Add(u"def");  // the first room of four is full after one more
         array.Add(u"g");
         const Texts before = TextsOf(array);
+        const std::size_t bytesBefore = array.StoredBytes();
 
         platform::faults::FailAllocationAt(1);
         EXPECT_THROW(array.Add(c.added), CMemoryException);
         EXPECT_EQ(TextsOf(array), before);
-        EXPECT_TRUE(array.IsNarrow());
+        EXPECT_EQ(array.StoredBytes(), bytesBefore);
         platform::faults::FailAllocationAt(1);
-        EXPECT_THROW(array.Reserve(100, 100, true), CMemoryException);
+        EXPECT_THROW(array.Reserve(100, 100), CMemoryException);
         EXPECT_EQ(TextsOf(array), before);
-        EXPECT_TRUE(array.IsNarrow());
+        EXPECT_EQ(array.StoredBytes(), bytesBefore);
         platform::faults::FailAllocationAt(0);
 
         EXPECT_EQ(array.Add(c.added), 4);
@@ -277,10 +280,8 @@ TEST(CStringArrayMemory, AFailedGrowthChangesNothing) {
 TEST(CStringArrayMemory, AnArrayTooLargeForItsOffsetsIsOutOfMemory) {
     CStringArray array;
     array.Add(u"kept");
-    EXPECT_THROW(array.Reserve(std::numeric_limits<INT_PTR>::max() / 2, 0, false),
-                 CMemoryException);
-    EXPECT_THROW(array.Reserve(0, std::numeric_limits<INT_PTR>::max() / 2, false),
-                 CMemoryException);
+    EXPECT_THROW(array.Reserve(std::numeric_limits<INT_PTR>::max() / 2, 0), CMemoryException);
+    EXPECT_THROW(array.Reserve(0, std::numeric_limits<INT_PTR>::max() / 2), CMemoryException);
     EXPECT_EQ(TextsOf(array), Texts{u"kept"});
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// Memory straight from the system, in aligned spans, for the record blocks (alloc.cpp).
+// Private to the layer.
+#include <cstddef>
+
+namespace platform {
+
+// Span of the given size at an address that is a multiple of it (a power of two, at least
+// the page size), zero-filled, or null when the system has none. Asks for huge pages where
+// the system grants them on request, so that filling the span costs one fault, not 512.
+void* MapAlignedPages(std::size_t bytes) noexcept;
+// Returns a span that MapAlignedPages gave, with the same size.
+void UnmapAlignedPages(void* span, std::size_t bytes) noexcept;
+
+}  // namespace platform

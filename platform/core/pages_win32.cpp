@@ -1,0 +1,35 @@
+// Pages through Win32: VirtualAlloc reserves and commits, VirtualFree releases.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/core/pages.h"
+
+namespace platform {
+
+void* MapAlignedPages(std::size_t bytes) noexcept {
+    // VirtualAlloc aligns to 64 KB only: reserve twice the size, then hand it back and take
+    // the aligned part at once. Another thread may take that range in between, so a few
+    // tries. Large pages need a privilege ordinary users lack, so small pages it is.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        void* const raw = ::VirtualAlloc(nullptr, 2 * bytes, MEM_RESERVE, PAGE_NOACCESS);
+        if (raw == nullptr)
+            return nullptr;
+        const auto start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + bytes - 1) & ~(std::uintptr_t{bytes} - 1);
+        ::VirtualFree(raw, 0, MEM_RELEASE);
+        if (void* span = ::VirtualAlloc(reinterpret_cast<void*>(aligned), bytes,
+                                        MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE))
+            return span;
+    }
+    return nullptr;
+}
+
+void UnmapAlignedPages(void* span, std::size_t) noexcept {
+    ::VirtualFree(span, 0, MEM_RELEASE);
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/core/alloc.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/exceptions.h"
+#include "platform/testing/faults.h"
+#include "test_support.h"
+
+namespace {
+
+struct Taken {
+    unsigned char* at;
+    std::size_t bytes;
+};
+
+// Fills every block with a pattern of its own, then checks them all: blocks that overlap,
+// or a span reused too early, would show as another block's bytes.
+void ExpectEveryBlockKeepsItsBytes(const std::vector<Taken>& taken) {
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        std::memset(taken[i].at, static_cast<int>(i % 251), taken[i].bytes);
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        for (std::size_t b = 0; b < taken[i].bytes; ++b)
+            ASSERT_EQ(taken[i].at[b], i % 251) << "block " << i << " byte " << b;
+}
+
+// Sizes across the span boundary and past the packed limit, freed in three orders: the
+// spans all go back once their last block does, whatever the order.
+TEST(PackedBlocks, BlocksStayApartAndTheSpansGoBackWithTheLast) {
+    struct Case {
+        const char* name;
+        std::size_t count;
+        std::size_t bytes;
+        int order;  // 0 in turn, 1 last first, 2 odd ones first
+    };
+    const std::vector<Case> cases = {
+        {"ManySmallInTurn", 100'000, 40, 0},
+        {"ManySmallLastFirst", 100'000, 44, 1},
+        {"MixedOddFirst", 3'000, 1'500, 2},
+        {"AtTheLimit", 100, platform::kMaxPackedBytes, 0},
+        {"PastTheLimitFromTheHeap", 10, platform::kMaxPackedBytes + 1, 1},
+        {"Empty", 1'000, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t spansBefore = platform::PackedSpansInUse();
+        std::vector<Taken> taken;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            const std::size_t bytes = c.order == 2 ? c.bytes + i % 7 : c.bytes;
+            auto* at = static_cast<unsigned char*>(platform::AllocatePackedBlock(bytes));
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % platform::kPackedAlignment, 0u);
+            taken.push_back({at, bytes});
+        }
+        ExpectEveryBlockKeepsItsBytes(taken);
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < taken.size(); ++i)
+            order.push_back(c.order == 1 ? taken.size() - 1 - i : i);
+        if (c.order == 2)
+            std::stable_partition(order.begin(), order.end(), [](std::size_t i) { return i % 2; });
+        for (std::size_t i : order)
+            platform::FreePackedBlock(taken[i].at, taken[i].bytes);
+        // The span still being cut from stays until the next one replaces it.
+        EXPECT_LE(platform::PackedSpansInUse(), spansBefore + 1);
+    }
+}
+
+TEST(PackedBlocks, AnInjectedFailureIsTheLayersMemoryError) {
+    testsupport::FaultsOff off;
+    for (std::size_t bytes : {std::size_t{16}, platform::kMaxPackedBytes + 1}) {
+        SCOPED_TRACE(bytes);
+        platform::faults::FailAllocationAt(1);
+        EXPECT_THROW(platform::AllocatePackedBlock(bytes), CMemoryException);
+        platform::faults::FailAllocationAt(0);
+        void* block = platform::AllocatePackedBlock(bytes);
+        EXPECT_NE(block, nullptr);
+        platform::FreePackedBlock(block, bytes);
+    }
+}
+
+}  // namespace
