@@ -18,7 +18,7 @@ need_tools xdotool xdotool
 need_tools imagemagick import convert
 [[ -f $build/CMakeCache.txt ]] ||
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-cmake --build "$build" --target Lumivo inspect window_holder >/dev/null
+cmake --build "$build" --target Lumivo window_reader window_holder >/dev/null
 
 start_wine
 wine_run "$build/tests/wine/window_holder.exe" &

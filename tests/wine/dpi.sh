@@ -2,7 +2,7 @@
 # Lumivo.exe at 144 DPI under Wine (sourced by the Windows test script, inside its Wine
 # session, after real_window.sh): the prefix's LogPixels, which each process reads when it
 # starts, is set to 144 and then restored; Lumivo's window is read at 96 and at 144 DPI by
-# tests/wine/inspect.exe: the client area follows the dialog base units, the readout font
+# tests/wine/window_reader.exe: the client area follows the dialog base units, the readout font
 # is its 60 points at that DPI, the window icon is the system's icon size at that DPI.
 # The sourcing script sets `build`.
 # shellcheck disable=SC2154
@@ -18,7 +18,7 @@ set_log_pixels() {
     fail "could not set LogPixels to $1"
 }
 
-# Starts Lumivo.exe, opens roster path $1, prints inspect.exe's metrics, closes it with Esc.
+# Starts Lumivo.exe, opens roster path $1, prints window_reader.exe's metrics, closes it with Esc.
 lumivo_metrics() {
   wine_run "$build/app/Lumivo.exe" >/dev/null 2>&1 &
   lumivo_pid=$!
@@ -28,7 +28,7 @@ lumivo_metrics() {
   xdo type --delay 10 "$1"
   xdo key Return
   wait_for 30 main_window_shown || fail "the main window did not appear after $1"
-  wine_text "$build/tests/wine/inspect.exe" metrics 2>/dev/null || true
+  wine_text "$build/tests/wine/window_reader.exe" metrics 2>/dev/null || true
   xdo windowfocus --sync "$main_window" || true
   xdo key Escape
   wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"

@@ -1,6 +1,6 @@
-// Loaded into Lumivo's process by inspect.exe to read what only that process can: a font
+// Loaded into Lumivo's process by window_reader.exe to read what only that process can: a font
 // handle and an icon handle are private to the process that made them, so their sizes
-// cannot be read from outside. Each export is a thread procedure that inspect.exe starts in
+// cannot be read from outside. Each export is a thread procedure that window_reader.exe starts in
 // Lumivo's process; the thread's exit code is the answer, 0 when it cannot be read.
 #include <windows.h>
 

@@ -12,11 +12,11 @@
 # The sourcing script sets `build`; the Wine library, `wine_lib_dir`.
 # shellcheck disable=SC2154
 
-# Lumivo's window, read by tests/wine/inspect.exe.
-inspect_lumivo() { wine_text "$build/tests/wine/inspect.exe" 2>/dev/null; }
+# Lumivo's window, read by tests/wine/window_reader.exe.
+read_lumivo() { wine_text "$build/tests/wine/window_reader.exe" 2>/dev/null; }
 open_dialog_shown() { open_window=$(xdo search --onlyvisible --name '^Open$' | head -n 1) && [[ -n $open_window ]]; }
 main_window_shown() { main_window=$(xdo search --onlyvisible --name '^Lumivo$' | head -n 1) && [[ -n $main_window ]]; }
-has_rows() { [[ $(inspect_lumivo | grep '^rows=') == "rows=$1" ]]; }
+has_rows() { [[ $(read_lumivo | grep '^rows=') == "rows=$1" ]]; }
 lumivo_gone() { ! kill -0 "$lumivo_pid" 2>/dev/null; }
 
 # Chinese names need a face that has them: the prefix's interface faces get WenQuanYi Micro
@@ -35,7 +35,7 @@ link_cjk_fonts() {
   cjk_fonts_linked=1
 }
 
-focus_is() { [[ $(inspect_lumivo | grep '^focus=') == "focus=$1" ]]; }
+focus_is() { [[ $(read_lumivo | grep '^focus=') == "focus=$1" ]]; }
 about_shown() { xdo search --onlyvisible --name '^About Lumivo$' >/dev/null; }
 about_gone() { ! about_shown; }
 
@@ -48,7 +48,7 @@ three_more_and_the_about_box() {
     focus_is 1010 && break
     xdo key Tab
   done
-  focus_is 1010 || fail "Tab never reached the count field: $(inspect_lumivo | grep focus=)"
+  focus_is 1010 || fail "Tab never reached the count field: $(read_lumivo | grep focus=)"
   xdo key End BackSpace BackSpace BackSpace
   xdo type 3
   xdo key Return
@@ -57,10 +57,10 @@ three_more_and_the_about_box() {
     sleep 0.5
     xdo key Return
     wait_for 10 has_rows "$numbers" ||
-      fail "winner $numbers of 3 did not come: $(inspect_lumivo | tr '\n' ' ')"
+      fail "winner $numbers of 3 did not come: $(read_lumivo | tr '\n' ' ')"
   done
-  numbers=$(inspect_lumivo | sed -n 's/^row=\([^|]*\)|.*/\1/p' | sort -u | wc -l)
-  [[ $numbers -eq 3 ]] || fail "the three winners are not three participants: $(inspect_lumivo)"
+  numbers=$(read_lumivo | sed -n 's/^row=\([^|]*\)|.*/\1/p' | sort -u | wc -l)
+  [[ $numbers -eq 3 ]] || fail "the three winners are not three participants: $(read_lumivo)"
 
   xdo key alt+space
   sleep 0.5
@@ -73,7 +73,7 @@ three_more_and_the_about_box() {
 
 real_window_check() {
   local folder=${1:-} scratch path seen readout row number winner chinese roster=examples/roster.csv
-  local what="Lumivo.exe under Wine" screen=real-window.png entered="typed path" inspect
+  local what="Lumivo.exe under Wine" screen=real-window.png entered="typed path" window_reader
   need_tools xdotool xdotool
   need_tools imagemagick import
   scratch=$(mktemp -d -t lumivo-real.XXXXXX) || fail "no temporary folder"
@@ -98,8 +98,8 @@ real_window_check() {
   wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
   xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
   if [[ -n $folder ]]; then
-    inspect=$(cd "$(dirname "$build/tests/wine/inspect.exe")" && pwd)/inspect.exe
-    path=$(cd "$folder" && wine_text "$inspect" name 'examples\roster.csv' 2>/dev/null) ||
+    window_reader=$(cd "$(dirname "$build/tests/wine/window_reader.exe")" && pwd)/window_reader.exe
+    path=$(cd "$folder" && wine_text "$window_reader" name 'examples\roster.csv' 2>/dev/null) ||
       fail "could not name the roster in the open dialog: $path"
     path=${path#name=}
   else
@@ -107,15 +107,15 @@ real_window_check() {
   fi
   xdo key Return
   wait_for 30 main_window_shown || fail "the main window did not appear after $path"
-  has_rows 0 || fail "rows before the draw: $(inspect_lumivo)"
+  has_rows 0 || fail "rows before the draw: $(read_lumivo)"
 
   xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
   xdo key Return
   sleep 0.5
   xdo key Return
   # The winner is held on screen for 2 s, then joins the list.
-  wait_for 10 has_rows 1 || fail "no winner in the list: $(inspect_lumivo)"
-  seen=$(inspect_lumivo)
+  wait_for 10 has_rows 1 || fail "no winner in the list: $(read_lumivo)"
+  seen=$(read_lumivo)
   readout=$(sed -n 's/^readout=//p' <<<"$seen")
   row=$(sed -n 's/^row=//p' <<<"$seen")
   IFS='|' read -r number winner chinese _ <<<"$row"

@@ -3,13 +3,13 @@
 // Lumivo's process (a list view copies its texts only into its own process's memory).
 // Prints UTF-8 lines: "readout=...", "rows=N", then "row=cell|cell|..." for each row.
 //
-// inspect.exe metrics prints what the screen's DPI decides instead: "dpi=N" (this
+// window_reader.exe metrics prints what the screen's DPI decides instead: "dpi=N" (this
 // process's, which the setting gives every process started after it), "units=XxY" (the
 // dialog base units of MS Shell Dlg 8 at that DPI), "client=WxH" (Lumivo's client area),
 // and "font=N" and "icon=N" (the readout font's height, the window icon's width), which
 // dpi_probe.dll reads inside Lumivo's process.
 //
-// inspect.exe name NAME puts this process's current folder, a backslash and NAME into the
+// window_reader.exe name NAME puts this process's current folder, a backslash and NAME into the
 // open dialog's file name box: a path that xdotool could not type when it holds letters
 // beyond ASCII.
 #include <windows.h>
