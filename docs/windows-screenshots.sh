@@ -37,13 +37,8 @@ shoot() {
 about_shown() { about=$(xdo search --onlyvisible --name '^About Lumivo$' | head -n 1) && [[ -n $about ]]; }
 
 wine_run "$build/app/Lumivo.exe" >/dev/null 2>&1 &
-lumivo_pid=$!
-wine_pids+=("$lumivo_pid")
-wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
-xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
-xdo type --delay 10 "Z:${scratch//\//\\}\\roster.csv"
-xdo key Return
-wait_for 30 main_window_shown || fail "the main window did not appear"
+await_open_dialog "$!"
+open_roster_by_keys "Z:${scratch//\//\\}\\roster.csv"
 sleep 0.5
 shoot "$main_window" idle
 
@@ -65,6 +60,4 @@ sleep 0.3
 shoot "$about" about
 xdo windowfocus --sync "$about" || true
 xdo key Return
-xdo windowfocus --sync "$main_window" || true
-xdo key Escape
-wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"
+end_lumivo_by_esc

@@ -21,18 +21,10 @@ set_log_pixels() {
 # Starts Lumivo.exe, opens roster path $1, prints window_reader.exe's metrics, closes it with Esc.
 lumivo_metrics() {
   wine_run "$build/app/Lumivo.exe" >/dev/null 2>&1 &
-  lumivo_pid=$!
-  wine_pids+=("$lumivo_pid")
-  wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
-  xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
-  xdo type --delay 10 "$1"
-  xdo key Return
-  wait_for 30 main_window_shown || fail "the main window did not appear after $1"
+  await_open_dialog "$!"
+  open_roster_by_keys "$1"
   wine_text "$build/tests/wine/window_reader.exe" metrics 2>/dev/null || true
-  xdo windowfocus --sync "$main_window" || true
-  xdo key Escape
-  wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"
-  wait "$lumivo_pid" 2>/dev/null || true
+  end_lumivo_by_esc
 }
 
 # Value $2 of metrics $1 ("client" gives "WxH").

@@ -71,6 +71,29 @@ three_more_and_the_about_box() {
   echo "PASS: Lumivo.exe under Wine, keys only: count 3, Enter and three stops gave three different winners; Alt+Space's About Lumivo... opened the About box, Enter closed it"
 }
 
+# The steps every run of Lumivo.exe here shares. Lumivo has been started in the background with
+# pid $1: waits for its open dialog and gives it the keyboard.
+await_open_dialog() {
+  lumivo_pid=$1
+  wine_pids+=("$lumivo_pid")
+  wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
+  xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
+}
+# Types roster path $1 into the open dialog, as a user does, and waits for the main window.
+open_roster_by_keys() {
+  xdo type --delay 10 "$1"
+  xdo key Return
+  wait_for 30 main_window_shown || fail "the main window did not appear after $1"
+}
+# Esc on the main window must end Lumivo; sets lumivo_code to its exit code.
+end_lumivo_by_esc() {
+  xdo windowfocus --sync "$main_window" || true
+  xdo key Escape
+  wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"
+  lumivo_code=0
+  wait "$lumivo_pid" || lumivo_code=$?
+}
+
 real_window_check() {
   local folder=${1:-} scratch path seen readout row number winner chinese roster=examples/roster.csv
   local what="Lumivo.exe under Wine" screen=real-window.png entered="typed path" window_reader
@@ -93,20 +116,17 @@ real_window_check() {
     path="Z:${scratch//\//\\}\\roster.csv"
     wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
   fi
-  lumivo_pid=$!
-  wine_pids+=("$lumivo_pid")
-  wait_for 60 open_dialog_shown || fail "the open dialog did not appear"
-  xdo windowfocus --sync "$open_window" || fail "the open dialog took no focus"
+  await_open_dialog "$!"
   if [[ -n $folder ]]; then
     window_reader=$(cd "$(dirname "$build/tests/wine/window_reader.exe")" && pwd)/window_reader.exe
     path=$(cd "$folder" && wine_text "$window_reader" name 'examples\roster.csv' 2>/dev/null) ||
       fail "could not name the roster in the open dialog: $path"
     path=${path#name=}
+    xdo key Return
+    wait_for 30 main_window_shown || fail "the main window did not appear after $path"
   else
-    xdo type --delay 10 "$path"
+    open_roster_by_keys "$path"
   fi
-  xdo key Return
-  wait_for 30 main_window_shown || fail "the main window did not appear after $path"
   has_rows 0 || fail "rows before the draw: $(read_lumivo)"
 
   xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
@@ -126,11 +146,7 @@ real_window_check() {
   import -window root "$build/$screen" 2>/dev/null || true
   [[ -n $folder ]] || three_more_and_the_about_box
 
-  xdo windowfocus --sync "$main_window" || true
-  xdo key Escape
-  wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"
-  local code=0
-  wait "$lumivo_pid" || code=$?
-  [[ $code -eq 0 ]] || fail "Lumivo ended with exit code $code"
+  end_lumivo_by_esc
+  [[ $lumivo_code -eq 0 ]] || fail "Lumivo ended with exit code $lumivo_code"
   echo "PASS: $what: $entered, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
 }
