@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "long_texts.h"
 #include "platform/ui/shown_text.h"
 
 using namespace testing_ui;
@@ -12,19 +13,10 @@ using namespace testing_ui;
 class ReliabilityOutsideText : public DialogTest {};
 
 TEST_F(ReliabilityOutsideText, LongTextsShowTheirStartAndStayWhole) {
-    struct Case {
-        const char* name;
-        std::string field;
-    };
-    const std::vector<Case> cases = {
-        {"an ordinary long name", "Alexander Maximilian von Hohenzollern"},
-        {"past an edit's usual input limit", std::string(40'000, 'n') + "end"},
-        {"16 MiB", "start" + std::string(16u << 20, 'x')},
-    };
-    for (const Case& c : cases) {
+    for (const LongText& c : LongTexts()) {
         SCOPED_TRACE(c.name);
         CLumivoDlg dlg;
-        Run(dlg, dir.Write("r.csv", "h\n2048," + c.field + ",," + c.field + ",,Club\n"), [&] {
+        Run(dlg, dir.Write("r.csv", LongTextRoster(c)), [&] {
             start.Click();
             clock.Advance(CLumivoDlg::kTickMs);
             stop.Click();

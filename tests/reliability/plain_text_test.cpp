@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "long_texts.h"
 #include "platform/core/stdiofile.h"
 #include "platform/testing/faults.h"
 #include "qt_harness.h"
@@ -103,36 +104,20 @@ TEST_F(ReliabilityPlainText, MarkupShowsLiterallyInCellsTipsTitlesAndToAssistive
     }
 }
 
-TEST_F(ReliabilityPlainText, LongTextsShowTheirStartAndStayWhole) {
-    struct Case {
-        const char* name;
-        std::string field;
-    };
-    const std::vector<Case> cases = {
-        {"an ordinary long name", "Alexander Maximilian von Hohenzollern"},
-        {"past the toolkit's input limit", std::string(40'000, 'n') + "end"},
-        {"16 MiB", "start" + std::string(16u << 20, 'x')},
-    };
-    for (const Case& c : cases) {
+// What the readout and the list keep and lay out is ReliabilityOutsideText's, on both
+// backends; here where the toolkit's widgets put the text's start, and their tips.
+TEST_F(ReliabilityPlainText, LongTextsShowTheirStartInTheWidgetsAndTips) {
+    for (const LongText& c : LongTexts()) {
         SCOPED_TRACE(c.name);
         CLumivoDlg dlg;
-        Run(dlg, dir.Write("r.csv", "h\n2048," + c.field + ",," + c.field + ",,Club\n"), [&] {
+        Run(dlg, dir.Write("r.csv", LongTextRoster(c)), [&] {
             DrawTheOne();
-            const std::string whole = "2048 " + c.field;
-            EXPECT_TRUE(readout.GetWindowText().ToUtf8() == whole)
-                << "the readout keeps every unit";
             QLineEdit* edit = ReadoutEdit();
             EXPECT_EQ(edit->cursorPosition(), 0);
             edit->repaint();
             EXPECT_LT(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
                       edit->width() / 4)
                 << "the number and the name's start are on show, not the name's end";
-            EXPECT_TRUE(edit->text().startsWith(QStringLiteral("2048 ")));
-            EXPECT_LE(static_cast<std::size_t>(edit->text().size()), platform::kEditShownUnits + 1)
-                << "the edit lays out no more than it can show";
-
-            EXPECT_TRUE(Cell(0, 1) == c.field) << "the cell keeps every unit";
-            EXPECT_TRUE(Cell(0, 3) == c.field);
             QTreeWidgetItem* row = Row(0);
             ASSERT_NE(row, nullptr);
             for (int column : {1, 3}) {
