@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/shown_text.h"
@@ -51,7 +52,6 @@ namespace platform {
 // Sends a message to a window through its handler's message map, or to a control's
 // default handling; exceptions are reported here.
 LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-void ReportException(const CException& e);
 LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 HWND WindowFromWidget(const QObject* object);
 QWidget* WidgetOf(HWND hWnd);
@@ -86,5 +86,4 @@ bool InMessageFlush();
 void AddModalLoop(class QEventLoop* loop);
 void RemoveModalLoop(class QEventLoop* loop);
 bool QuitPending();
-int QuitCode();
 }  // namespace platform
