@@ -182,7 +182,7 @@ void FairIndex(benchmark::State& state) {
 
 roster::Record SpareRecord() {
     roster::Record record;
-    roster::CutFields(CString(u"999999,Spare Participant,,555-0100,,Chess Club"), record);
+    roster::CutFields("999999,Spare Participant,,555-0100,,Chess Club", record);
     return record;
 }
 

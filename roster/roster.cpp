@@ -1,26 +1,24 @@
 #include "roster/roster.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace roster {
 
-void CutFields(const CString& line, Record& record) {
+void CutFields(std::string_view line, Record& record) {
     // An empty line is a record without fields, not one with a single empty field.
-    if (!line.IsEmpty())
-        record.AddSplit(line.View(), u',');
+    if (!line.empty())
+        record.AddSplit(line, ',');
 }
 
-bool IsBlankLine(const CString& line) {
-    const std::u16string_view text = line.View();
-    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit == u','; });
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(',') == std::string_view::npos;
 }
 
 void ReadRoster(CStdioFile& file, Pool& pool) {
     pool.SetSize(0, kGrowthStep);
-    CString line;
+    std::string_view line;
     bool header = true;
-    while (file.ReadString(line)) {
+    while (file.ReadLineUtf8(line)) {
         if (header) {
             header = false;
             continue;

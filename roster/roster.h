@@ -6,6 +6,8 @@
 // record's fields. Nothing else has a meaning (no quoting, nothing trimmed). A line with
 // no text in any field (empty, or only commas) is nobody: it is skipped, so that a draw
 // never awards a blank line.
+#include <string_view>
+
 #include "platform/core/cstringarray.h"
 #include "platform/core/stdiofile.h"
 
@@ -16,11 +18,14 @@ using Pool = CArray<CStringArray, const CStringArray&>;
 
 inline constexpr INT_PTR kGrowthStep = 1024;
 
+// Lines are handled as the reader gives them, in UTF-8, and stored so: the comma is one byte
+// in UTF-8 and never part of another character's.
+
 // Appends the fields of one data line to the record.
-void CutFields(const CString& line, Record& record);
+void CutFields(std::string_view line, Record& record);
 
 // True when no field of the line would hold any text: the line is empty or only commas.
-bool IsBlankLine(const CString& line);
+bool IsBlankLine(std::string_view line);
 
 // Clears the pool and reads the rest of the file into it. A read failure raises
 // CFileException and exhausted memory CMemoryException, leaving the records read so far.

@@ -133,11 +133,7 @@ CString operator+(const CString& a, std::u16string_view b) {
 }
 
 CString CString::FromUtf8(std::string_view utf8) {
-    std::u16string units;
-    platform::Utf8Decoder decoder;
-    decoder.Decode(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), units);
-    decoder.Finish(units);
-    return CString(units);
+    return CString(platform::WidenUtf8(platform::DecodeUtf8(utf8)));
 }
 
 std::string CString::ToUtf8() const {

@@ -7,6 +7,7 @@
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/unicode.h"
 
 namespace {
 
@@ -63,44 +64,41 @@ unsigned char* Encode(std::u16string_view text, unsigned char* out) noexcept {
     return out;
 }
 
-// The bytes were written by Encode, so they need no checking.
+// The bytes were written by Encode or came from the line reader, well-formed either way.
 CString Decode(const unsigned char* bytes, std::size_t count) {
     unsigned char any = 0;
     for (std::size_t i = 0; i < count; ++i)
         any |= bytes[i];
+    const std::string_view text(reinterpret_cast<const char*>(bytes), count);
     if (any < 0x80)
-        return CString::FromLatin1(std::string_view(reinterpret_cast<const char*>(bytes), count));
-    std::u16string units;
+        return CString::FromLatin1(text);
     try {
-        units.reserve(count);
+        return CString(platform::WidenUtf8(text));
     } catch (const std::bad_alloc&) {
         throw CMemoryException();
     }
-    for (std::size_t i = 0; i < count;) {
-        const unsigned char b = bytes[i];
-        char32_t cp;
-        if (b < 0x80) {
-            cp = b;
-            i += 1;
-        } else if (b < 0xE0) {
-            cp = ((b & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
-            i += 2;
-        } else if (b < 0xF0) {
-            cp = ((b & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
-            i += 3;
-        } else {
-            cp = ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
-                 ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
-            i += 4;
-        }
-        if (cp < 0x10000) {
-            units.push_back(static_cast<char16_t>(cp));
-        } else {
-            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        }
+}
+
+// How often a byte occurs in the text, eight bytes at a time: a lane of x is zero exactly
+// where the byte is, and adding 0x7F to its low seven bits sets its top bit everywhere
+// else, with no carry into the next lane.
+std::size_t CountByte(std::string_view text, char byte) noexcept {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; text.size() - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        const std::uint64_t x = word ^ pattern;
+        const std::uint64_t found = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+        // One bit per lane found; the multiplication adds the lanes up in the top one.
+        count += static_cast<std::size_t>(((found >> 7) * kOnes) >> 56);
     }
-    return CString(std::u16string_view(units));
+    for (; i < text.size(); ++i)
+        count += text[i] == byte;
+    return count;
 }
 
 // Room after growth: what is needed, but at least half as much again as before.
@@ -218,25 +216,23 @@ INT_PTR CStringArray::Add(std::u16string_view text) {
     return static_cast<INT_PTR>(count);
 }
 
-void CStringArray::AddSplit(std::u16string_view text, char16_t separator) {
-    if (separator >= 0x80)
+void CStringArray::AddSplit(std::string_view text, char separator) {
+    if (static_cast<unsigned char>(separator) >= 0x80)
         throw CInvalidArgException();
-    std::size_t separators = 0;
-    for (const char16_t unit : text)
-        separators += unit == separator;
-    const std::size_t bytes = EncodedBytes(text);
-    Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(bytes - separators));
+    const std::size_t separators = CountByte(text, separator);
+    Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(text.size() - separators));
     // The text goes in whole: its separators are the bytes that stand behind each piece,
     // the last piece gets one too.
     Block* const block = m_block;
     const std::uint32_t used = BytesUsed();
-    unsigned char* const end = Encode(text, Bytes(block) + used);
-    *end = static_cast<unsigned char>(separator);
+    unsigned char* const at = Bytes(block) + used;
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = static_cast<unsigned char>(separator);
     // Only the last end now (it tells how many bytes are used); the others wait until a
     // piece is read, their first slot holding where the split began.
     const std::uint32_t first = block->count;
     const auto pieces = static_cast<std::uint32_t>(separators + 1);
-    SetEnd(block, first + pieces - 1, used + static_cast<std::uint32_t>(bytes));
+    SetEnd(block, first + pieces - 1, used + static_cast<std::uint32_t>(text.size()));
     if (pieces > 1) {
         SetEnd(block, first + pieces - 2, first);
         block->pendingEnds = 1;

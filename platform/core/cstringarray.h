@@ -55,10 +55,11 @@ class CStringArray {
 
     // Appends a text behind the last one. On CMemoryException the array is unchanged.
     INT_PTR Add(std::u16string_view text);
-    // Appends the pieces of text between separators, empty ones included: n separators
-    // give n + 1 texts. One pass to measure, one to copy, one allocation at most. The
-    // separator must be below U+0080, so that its byte never occurs inside a character.
-    void AddSplit(std::u16string_view text, char16_t separator);
+    // Appends the pieces of a UTF-8 text between separators, empty ones included: n
+    // separators give n + 1 texts. The text is stored as it stands, in one allocation at
+    // most, so it must be UTF-8 as the line reader gives it (well-formed); the separator
+    // must be below U+0080, so that its byte never occurs inside a character.
+    void AddSplit(std::string_view text, char separator);
 
     // Both throw CInvalidArgException outside 0 .. size - 1.
     CString GetAt(INT_PTR index) const;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
@@ -23,24 +22,24 @@ bool ReadShouldFail() noexcept {
 // Small enough that a chunk and its decoded text stay in a core's own cache.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-// The first unit at or after p that is 0x1A or below (LF, the end-of-file mark and NUL are
-// among them), or end. Four units at a time: a lane below 0x1B borrows in the subtraction,
+// The first byte at or after p that is 0x1A or below (LF, the end-of-file mark and NUL are
+// among them), or end. Eight bytes at a time: a lane below 0x1B borrows in the subtraction,
 // and lanes above a borrowing one are never looked at.
-const char16_t* FindControl(const char16_t* p, const char16_t* end) {
-    for (; end - p >= 4; p += 4) {
+const char* FindControl(const char* p, const char* end) {
+    for (; end - p >= 8; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        const std::uint64_t low = (word - 0x001B001B001B001Bu) & ~word & 0x8000800080008000u;
+        const std::uint64_t low = (word - 0x1B1B1B1B1B1B1B1Bu) & ~word & 0x8080808080808080u;
         if (low != 0) {
-            // A flag means some unit of the four is a stop; on a little-endian machine the
-            // lowest flag is the first such unit, elsewhere the walk below finds it.
+            // A flag means some byte of the eight is a stop; on a little-endian machine the
+            // lowest flag is the first such byte, elsewhere the walk below finds it.
             if constexpr (std::endian::native == std::endian::little)
-                return p + std::countr_zero(low) / 16;
+                return p + std::countr_zero(low) / 8;
             else
                 break;
         }
     }
-    while (p != end && *p > 0x1A)
+    while (p != end && static_cast<unsigned char>(*p) > 0x1A)
         ++p;
     return p;
 }
@@ -88,15 +87,17 @@ class TextStream {
     TextStream(const TextStream&) = delete;
     TextStream& operator=(const TextStream&) = delete;
 
-    BOOL ReadLine(CString& line);
+    BOOL ReadLine(std::string_view& line);
 
   private:
     void DecodeBytes(const unsigned char* bytes, std::size_t count) {
-        if (m_encoding == Encoding::Utf8)
-            m_utf8.Decode(bytes, count, m_text);
-        else
-            m_utf16.Decode(bytes, count, m_text);
+        char* const at = Room(platform::MaxDecodedBytes(count));
+        char* const end = m_encoding == Encoding::Utf8 ? m_utf8.Decode(bytes, count, at)
+                                                       : m_utf16.Decode(bytes, count, at);
+        m_size = static_cast<std::size_t>(end - m_text.get());
     }
+    // Where `more` bytes can be written behind the text, the buffer grown if need be.
+    char* Room(std::size_t more);
     // Reads and decodes the next chunk; false at the end of the file.
     bool Fill();
 
@@ -105,15 +106,32 @@ class TextStream {
     std::size_t m_chunkBytes;
     platform::Utf8Decoder m_utf8;
     platform::Utf16LeDecoder m_utf16;
-    std::u16string m_text;   // decoded text not yet given out
-    std::size_t m_pos = 0;   // start of the next line in m_text
+    // The decoded text, as UTF-8, not yet given out: from m_pos to m_size. Never zeroed
+    // first, since every byte up to m_size is written before it is read.
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+    std::size_t m_pos = 0;   // start of the next line
     bool m_eofSeen = false;  // every byte decoded
     bool m_ended = false;    // 0x1A met, or nothing left
-    std::vector<char> m_chunk;
+    std::unique_ptr<char[]> m_chunk;
 };
 
 void TextStreamDeleter::operator()(TextStream* stream) const noexcept {
     delete stream;
+}
+
+char* TextStream::Room(std::size_t more) {
+    if (more > m_capacity - m_size) {
+        // Doubling keeps a long line's growth linear.
+        const std::size_t capacity = std::max(m_size + more, 2 * m_capacity);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size > 0)
+            std::memcpy(grown.get(), m_text.get(), m_size);
+        m_text = std::move(grown);
+        m_capacity = capacity;
+    }
+    return m_text.get() + m_size;
 }
 
 bool TextStream::Fill() {
@@ -121,27 +139,28 @@ bool TextStream::Fill() {
         return false;
     // Drop what has been given out before the buffer grows further.
     if (m_pos > 0) {
-        m_text.erase(0, m_pos);
+        std::memmove(m_text.get(), m_text.get() + m_pos, m_size - m_pos);
+        m_size -= m_pos;
         m_pos = 0;
     }
-    m_chunk.resize(m_chunkBytes);
-    const long long got = m_device->Read(m_chunk.data(), m_chunkBytes);
+    if (!m_chunk)
+        m_chunk = std::make_unique_for_overwrite<char[]>(m_chunkBytes);
+    const long long got = m_device->Read(m_chunk.get(), m_chunkBytes);
     if (got < 0)
         throw CFileException();
     if (got == 0) {
         m_eofSeen = true;
-        if (m_encoding == Encoding::Utf8)
-            m_utf8.Finish(m_text);
-        else
-            m_utf16.Finish(m_text);
+        char* const at = Room(platform::MaxDecodedBytes(0));
+        char* const end = m_encoding == Encoding::Utf8 ? m_utf8.Finish(at) : m_utf16.Finish(at);
+        m_size = static_cast<std::size_t>(end - m_text.get());
         return true;
     }
-    DecodeBytes(reinterpret_cast<const unsigned char*>(m_chunk.data()),
+    DecodeBytes(reinterpret_cast<const unsigned char*>(m_chunk.get()),
                 static_cast<std::size_t>(got));
     return true;
 }
 
-BOOL TextStream::ReadLine(CString& line) {
+BOOL TextStream::ReadLine(std::string_view& line) {
     if (ReadShouldFail())
         throw CFileException();
     if (m_ended)
@@ -149,45 +168,42 @@ BOOL TextStream::ReadLine(CString& line) {
     std::size_t scan = m_pos;
     bool nul = false;  // a NUL ends the line's text early
     for (;;) {
-        const char16_t* begin = m_text.data();
-        const char16_t* end = begin + m_text.size();
-        const char16_t* p = begin + scan;
+        const char* const begin = m_text.get();
+        const char* const end = begin + m_size;
+        const char* p = begin + scan;
         for (;; ++p) {
             p = FindControl(p, end);
-            if (p == end || *p == u'\n' || *p == 0x1A)
+            if (p == end || *p == '\n' || *p == 0x1A)
                 break;
             nul = nul || *p == 0;
         }
         if (p != end) {
             const std::size_t stop = static_cast<std::size_t>(p - begin);
             std::size_t lineEnd = stop;
-            const bool eofMark = *p == 0x1A;
-            if (eofMark) {
+            if (*p == 0x1A) {
                 m_ended = true;
                 if (stop == m_pos) {
-                    m_pos = m_text.size();
+                    m_pos = m_size;
                     return FALSE;
                 }
-            } else if (lineEnd > m_pos && m_text[lineEnd - 1] == u'\r') {
+            } else if (lineEnd > m_pos && begin[lineEnd - 1] == '\r') {
                 --lineEnd;
             }
-            std::u16string_view text(begin + m_pos, lineEnd - m_pos);
+            line = std::string_view(begin + m_pos, lineEnd - m_pos);
             if (nul)
-                text = text.substr(0, text.find(u'\0'));
-            line.SetText(text);
+                line = line.substr(0, line.find('\0'));
             m_pos = stop + 1;
             return TRUE;
         }
-        // The units scanned so far need no second look after the refill.
-        const std::size_t scanned = m_text.size() - m_pos;
+        // The bytes scanned so far need no second look after the refill.
+        const std::size_t scanned = m_size - m_pos;
         if (!Fill()) {
             m_ended = true;
-            if (m_pos == m_text.size())
+            if (m_pos == m_size)
                 return FALSE;
-            std::u16string_view text(m_text.data() + m_pos, m_text.size() - m_pos);
-            text = text.substr(0, text.find(u'\0'));
-            line.SetText(text);
-            m_pos = m_text.size();
+            line = std::string_view(m_text.get() + m_pos, m_size - m_pos);
+            line = line.substr(0, line.find('\0'));
+            m_pos = m_size;
             return TRUE;
         }
         scan = m_pos + scanned;
@@ -248,7 +264,7 @@ int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes) {
     return OpenOnDevice(stream, platform::MemoryBytes(std::move(bytes)), chunkBytes);
 }
 
-BOOL CStdioFile::ReadString(CString& line) {
+BOOL CStdioFile::ReadLineUtf8(std::string_view& line) {
     if (!m_stream)
         throw CFileException();
     try {
@@ -257,4 +273,16 @@ BOOL CStdioFile::ReadString(CString& line) {
         // The buffers are the standard library's; their failure is the layer's memory error.
         throw CMemoryException();
     }
+}
+
+BOOL CStdioFile::ReadString(CString& line) {
+    std::string_view utf8;
+    if (!ReadLineUtf8(utf8))
+        return FALSE;
+    try {
+        line.SetText(platform::WidenUtf8(utf8));
+    } catch (const std::bad_alloc&) {
+        throw CMemoryException();
+    }
+    return TRUE;
 }

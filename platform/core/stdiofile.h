@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/cstring.h"
 #include "platform/core/types.h"
@@ -37,6 +38,9 @@ class CStdioFile {
     // FALSE only when the file ends before any character of a line. A read failure throws
     // CFileException, and memory running out CMemoryException.
     BOOL ReadString(CString& line);
+    // The same next line as UTF-8, without a copy: the view holds until the next read or
+    // Close. It is well-formed: what the file held that was not is U+FFFD by now.
+    BOOL ReadLineUtf8(std::string_view& line);
     void Close() noexcept { m_stream.reset(); }
     bool IsOpen() const noexcept { return m_stream != nullptr; }
 

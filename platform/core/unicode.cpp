@@ -4,174 +4,277 @@
 #include <cstring>
 
 namespace platform {
+namespace {
 
-char16_t* Utf8Decoder::Emit(char32_t cp, char16_t* out) {
-    if (cp < 0x10000) {
-        *out++ = static_cast<char16_t>(cp);
+char* PutReplacement(char* out) {
+    // U+FFFD in UTF-8.
+    out[0] = static_cast<char>(0xEF);
+    out[1] = static_cast<char>(0xBF);
+    out[2] = static_cast<char>(0xBD);
+    return out + 3;
+}
+
+// A code point that is no surrogate, as UTF-8.
+char* PutCodePoint(char32_t cp, char* out) {
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        cp -= 0x10000;
-        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
     return out;
 }
 
-void Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, std::u16string& text) {
-    // Room first, trimmed at the end: every byte gives at most one unit, except that up to
-    // three bytes held from the last call may complete here, and a sequence cut short
-    // gives its U+FFFD before the byte that cut it is decoded afresh.
-    const std::size_t old = text.size();
-    text.resize(old + count + 4);
-    char16_t* out = text.data() + old;
+bool IsHigh(char32_t unit) noexcept {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLow(char32_t unit) noexcept {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+}  // namespace
+
+namespace {
+// How many of the bytes, from the first, are well-formed UTF-8 of whole sequences: the text
+// that goes through as it is. Most roster text is ASCII, checked eight bytes at a time.
+std::size_t WellFormedPrefix(const unsigned char* bytes, std::size_t count) {
     std::size_t i = 0;
     while (i < count) {
-        const unsigned char b = bytes[i];
-        if (m_needed == 0) {
-            if (b < 0x80) {
-                // Most roster text is ASCII: eight bytes are checked and widened at once.
-                for (; i + 8 <= count; i += 8, out += 8) {
-                    std::uint64_t word;
-                    std::memcpy(&word, bytes + i, sizeof word);
-                    if ((word & 0x8080808080808080u) != 0)
-                        break;
-                    for (int k = 0; k < 8; ++k)
-                        out[k] = bytes[i + k];
-                }
-                for (; i < count && bytes[i] < 0x80; ++i)
-                    *out++ = bytes[i];
-                continue;
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            for (; count - i >= 8; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + i, sizeof word);
+                if ((word & 0x8080808080808080u) != 0)
+                    break;
             }
+            while (i < count && bytes[i] < 0x80)
+                ++i;
+            continue;
+        }
+        const auto continues = [&](std::size_t k) { return (bytes[i + k] & 0xC0) == 0x80; };
+        std::size_t length;
+        unsigned char lower = 0x80;
+        unsigned char upper = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            lower = lead == 0xE0 ? 0xA0 : 0x80;
+            upper = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            lower = lead == 0xF0 ? 0x90 : 0x80;
+            upper = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (count - i < length || bytes[i + 1] < lower || bytes[i + 1] > upper ||
+            (length > 2 && !continues(2)) || (length > 3 && !continues(3)))
+            return i;
+        i += length;
+    }
+    return count;
+}
+}  // namespace
+
+char* Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, char* out) {
+    std::size_t i = 0;
+    while (i < count) {
+        if (m_needed == 0) {
+            const std::size_t run = WellFormedPrefix(bytes + i, count - i);
+            std::memcpy(out, bytes + i, run);
+            out += run;
+            i += run;
+            if (i == count)
+                break;
+            // A lead byte whose sequence is cut short, malformed or not complete yet, or a
+            // byte that cannot start one: the bytes go one at a time from here.
+            const unsigned char b = bytes[i++];
             if (b >= 0xC2 && b <= 0xDF) {
                 m_needed = 1;
-                m_cp = b & 0x1F;
             } else if (b >= 0xE0 && b <= 0xEF) {
                 if (b == 0xE0)
                     m_lower = 0xA0;
                 if (b == 0xED)
                     m_upper = 0x9F;
                 m_needed = 2;
-                m_cp = b & 0x0F;
             } else if (b >= 0xF0 && b <= 0xF4) {
                 if (b == 0xF0)
                     m_lower = 0x90;
                 if (b == 0xF4)
                     m_upper = 0x8F;
                 m_needed = 3;
-                m_cp = b & 0x07;
             } else {
-                *out++ = kReplacement;
+                out = PutReplacement(out);
+                continue;
             }
-            ++i;
+            m_held[0] = b;
+            m_seen = 1;
             continue;
         }
+        const unsigned char b = bytes[i];
         if (b < m_lower || b > m_upper) {
             // The sequence so far is one maximal subpart; this byte starts afresh.
-            m_cp = 0;
-            m_needed = 0;
-            m_seen = 0;
-            m_lower = 0x80;
-            m_upper = 0xBF;
-            *out++ = kReplacement;
+            *this = Utf8Decoder();
+            out = PutReplacement(out);
             continue;
         }
+        ++i;
         m_lower = 0x80;
         m_upper = 0xBF;
-        m_cp = (m_cp << 6) | (b & 0x3F);
-        ++i;
-        if (++m_seen == m_needed) {
-            out = Emit(m_cp, out);
-            m_cp = 0;
-            m_needed = 0;
-            m_seen = 0;
+        if (m_seen < m_needed) {
+            m_held[m_seen++] = b;
+            continue;
         }
+        // Complete: the sequence goes out as it came in.
+        std::memcpy(out, m_held, static_cast<std::size_t>(m_seen));
+        out += m_seen;
+        *out++ = static_cast<char>(b);
+        *this = Utf8Decoder();
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
-}
-
-void Utf8Decoder::Finish(std::u16string& out) {
-    if (m_needed != 0)
-        out.push_back(kReplacement);
-    *this = Utf8Decoder();
-}
-
-char16_t* Utf16LeDecoder::Unit(char16_t unit, char16_t* out) {
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (m_high != 0) {
-        if (low) {
-            *out++ = m_high;
-            *out++ = unit;
-            m_high = 0;
-            return out;
-        }
-        *out++ = kReplacement;
-        m_high = 0;
-    }
-    if (high)
-        m_high = unit;
-    else if (low)
-        *out++ = kReplacement;
-    else
-        *out++ = unit;
     return out;
 }
 
-void Utf16LeDecoder::Decode(const unsigned char* bytes, std::size_t count, std::u16string& text) {
-    // Room first, trimmed at the end: a unit in gives at most one out, besides the held
-    // high surrogate that the first of them may complete or replace.
-    const std::size_t old = text.size();
-    text.resize(old + count / 2 + 3);
-    char16_t* out = text.data() + old;
+char* Utf8Decoder::Finish(char* out) {
+    if (m_needed != 0)
+        out = PutReplacement(out);
+    *this = Utf8Decoder();
+    return out;
+}
+
+char* Utf16LeDecoder::Unit(char16_t unit, char* out) {
+    if (m_high != 0) {
+        const char16_t high = m_high;
+        m_high = 0;
+        if (IsLow(unit))
+            return PutCodePoint(0x10000 + ((high - 0xD800u) << 10) + (unit - 0xDC00u), out);
+        out = PutReplacement(out);
+    }
+    if (IsHigh(unit))
+        m_high = unit;
+    else if (IsLow(unit))
+        out = PutReplacement(out);
+    else
+        out = PutCodePoint(unit, out);
+    return out;
+}
+
+char* Utf16LeDecoder::Decode(const unsigned char* bytes, std::size_t count, char* out) {
     std::size_t i = 0;
     if (m_haveByte && count > 0) {
         out = Unit(static_cast<char16_t>(m_byte | (bytes[0] << 8)), out);
         m_haveByte = false;
         i = 1;
     }
-    for (; i + 1 < count; i += 2)
+    // Four ASCII units at a time: every low byte below 0x80, every high byte 0.
+    static constexpr unsigned char kNotAscii[8] = {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF};
+    std::uint64_t notAscii;
+    std::memcpy(&notAscii, kNotAscii, sizeof notAscii);
+    while (i + 1 < count) {
+        if (m_high == 0) {
+            for (; i + 8 <= count; i += 8, out += 4) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + i, sizeof word);
+                if ((word & notAscii) != 0)
+                    break;
+                out[0] = static_cast<char>(bytes[i]);
+                out[1] = static_cast<char>(bytes[i + 2]);
+                out[2] = static_cast<char>(bytes[i + 4]);
+                out[3] = static_cast<char>(bytes[i + 6]);
+            }
+            if (i + 1 >= count)
+                break;
+        }
         out = Unit(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)), out);
+        i += 2;
+    }
     if (i < count) {
         m_haveByte = true;
         m_byte = bytes[i];
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    return out;
 }
 
-void Utf16LeDecoder::Finish(std::u16string& out) {
+char* Utf16LeDecoder::Finish(char* out) {
     if (m_high != 0)
-        out.push_back(kReplacement);
+        out = PutReplacement(out);
     if (m_haveByte)
-        out.push_back(kReplacement);
+        out = PutReplacement(out);
     *this = Utf16LeDecoder();
+    return out;
+}
+
+std::string DecodeUtf8(std::string_view bytes) {
+    std::string out(MaxDecodedBytes(bytes.size()), '\0');
+    Utf8Decoder decoder;
+    char* end = decoder.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                               out.data());
+    end = decoder.Finish(end);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+std::u16string WidenUtf8(std::string_view utf8) {
+    std::u16string units;
+    units.reserve(utf8.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t count = utf8.size();
+    for (std::size_t i = 0; i < count;) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80) {
+            units.push_back(b);
+            ++i;
+            continue;
+        }
+        const std::size_t length = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (length == 1 || count - i < length) {
+            // Never written so; a stray byte stays visible rather than lost.
+            units.push_back(kReplacement);
+            i += length == 1 ? 1 : count - i;
+            continue;
+        }
+        char32_t cp;
+        if (length == 2)
+            cp = ((b & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
+        else if (length == 3)
+            cp = ((b & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
+        else
+            cp = ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
+                 ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
+        i += length;
+        if (cp < 0x10000) {
+            units.push_back(static_cast<char16_t>(cp));
+        } else {
+            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        }
+    }
+    return units;
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
+    char buffer[4];
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (IsHigh(cp) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        } else if (IsHigh(cp) || IsLow(cp)) {
             cp = kReplacement;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        out.append(buffer, PutCodePoint(cp, buffer));
     }
     return out;
 }

@@ -128,7 +128,7 @@ TEST(CStringArraySplit, PiecesBetweenSeparatorsJoinTheArray) {
         for (const std::u16string& text : c.before)
             array.Add(text);
         AllocationCount count;
-        array.AddSplit(c.text, u',');
+        array.AddSplit(platform::EncodeUtf8(c.text), ',');
         EXPECT_LE(count.Counted(), 1) << "one block at most";
         EXPECT_EQ(TextsOf(array), c.after);
         EXPECT_EQ(array.StoredBytes(), StoredBytesOf(c.after));
@@ -149,10 +149,10 @@ TEST(CStringArraySplit, EveryOperationAfterASplitSeesItsPieces) {
         {"AddWide", [](CStringArray& a) { a.Add(u"陈"); }, {u"a", u"", u"bc", u"d", u"陈"}},
         {"AddLong", [](CStringArray& a) { a.Add(kLong); }, {u"a", u"", u"bc", u"d", kLong}},
         {"SplitAgain",
-         [](CStringArray& a) { a.AddSplit(u"x,,y", u','); },
+         [](CStringArray& a) { a.AddSplit("x,,y", ','); },
          {u"a", u"", u"bc", u"d", u"x", u"", u"y"}},
         {"SplitWide",
-         [](CStringArray& a) { a.AddSplit(u"陈,z", u','); },
+         [](CStringArray& a) { a.AddSplit("陈,z", ','); },
          {u"a", u"", u"bc", u"d", u"陈", u"z"}},
         {"ReserveMuchMore",
          [](CStringArray& a) { a.Reserve(10, 100'000); },
@@ -161,7 +161,7 @@ TEST(CStringArraySplit, EveryOperationAfterASplitSeesItsPieces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CStringArray array;
-        array.AddSplit(u"a,,bc,d", u',');
+        array.AddSplit("a,,bc,d", ',');
         EXPECT_EQ(array.GetSize(), 4);
         c.then(array);
         ASSERT_EQ(array.GetSize(), static_cast<INT_PTR>(c.after.size()));
@@ -177,11 +177,11 @@ TEST(CStringArraySplit, AFailedSplitChangesNothing) {
     CStringArray array;
     array.Add(u"kept");  // a first room of 16 bytes, which the split outgrows
     platform::faults::FailAllocationAt(1);
-    EXPECT_THROW(array.AddSplit(u"a,陈晨曦,c", u','), CMemoryException);
+    EXPECT_THROW(array.AddSplit("a,陈晨曦,c", ','), CMemoryException);
     platform::faults::FailAllocationAt(0);
     EXPECT_EQ(TextsOf(array), Texts{u"kept"});
     EXPECT_EQ(array.StoredBytes(), StoredBytesOf({u"kept"}));
-    array.AddSplit(u"a,陈晨曦,c", u',');
+    array.AddSplit("a,陈晨曦,c", ',');
     EXPECT_EQ(TextsOf(array), (Texts{u"kept", u"a", u"陈晨曦", u"c"}));
 }
 

@@ -20,24 +20,40 @@ struct DecodeCase {
     std::u16string units;
 };
 
-std::u16string DecodeUtf8(const Bytes& bytes, std::size_t piece) {
-    std::u16string out;
-    platform::Utf8Decoder decoder;
+// Fed in pieces of `piece` bytes. The decoders write UTF-8; the cases give the units, so the
+// way back (WidenUtf8) is checked on every case as well.
+template <typename Decoder>
+std::string DecodeInPieces(const Bytes& bytes, std::size_t piece) {
+    std::string out;
+    Decoder decoder;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); i += piece)
-        decoder.Decode(data + i, std::min(piece, bytes.size() - i), out);
-    decoder.Finish(out);
+    const auto room = [&](std::size_t count) {
+        const std::size_t size = out.size();
+        out.resize(size + platform::MaxDecodedBytes(count));
+        return out.data() + size;
+    };
+    const auto trim = [&](const char* end) {
+        out.resize(static_cast<std::size_t>(end - out.data()));
+    };
+    for (std::size_t i = 0; i < bytes.size(); i += piece) {
+        const std::size_t count = std::min(piece, bytes.size() - i);
+        trim(decoder.Decode(data + i, count, room(count)));
+    }
+    trim(decoder.Finish(room(0)));
     return out;
 }
 
+std::u16string DecodeUtf8(const Bytes& bytes, std::size_t piece) {
+    const std::string utf8 = DecodeInPieces<platform::Utf8Decoder>(bytes, piece);
+    // What comes out is well-formed: the plain decoding agrees, byte for byte.
+    EXPECT_EQ(coretest::ToUtf8(platform::WidenUtf8(utf8)), utf8);
+    return platform::WidenUtf8(utf8);
+}
+
 std::u16string DecodeUtf16Le(const Bytes& bytes, std::size_t piece) {
-    std::u16string out;
-    platform::Utf16LeDecoder decoder;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); i += piece)
-        decoder.Decode(data + i, std::min(piece, bytes.size() - i), out);
-    decoder.Finish(out);
-    return out;
+    const std::string utf8 = DecodeInPieces<platform::Utf16LeDecoder>(bytes, piece);
+    EXPECT_EQ(coretest::ToUtf8(platform::WidenUtf8(utf8)), utf8);
+    return platform::WidenUtf8(utf8);
 }
 
 // Each maximal subpart of an ill-formed sequence is one U+FFFD.
@@ -98,15 +114,13 @@ TEST(Utf8Decoder, MalformedInputByMaximalSubparts) {
 }
 
 TEST(Utf8Decoder, FinishResetsForTheNextInput) {
-    std::u16string out;
+    char out[64];
     platform::Utf8Decoder decoder;
     const unsigned char cut[] = {0xE4, 0xBD};
-    decoder.Decode(cut, sizeof cut, out);
-    decoder.Finish(out);
+    char* end = decoder.Finish(decoder.Decode(cut, sizeof cut, out));
     const unsigned char ascii[] = {'o', 'k'};
-    decoder.Decode(ascii, sizeof ascii, out);
-    decoder.Finish(out);
-    EXPECT_EQ(out, (std::u16string{R, u'o', u'k'}));
+    end = decoder.Finish(decoder.Decode(ascii, sizeof ascii, end));
+    EXPECT_EQ(std::string(out, end), "\xEF\xBF\xBDok");
 }
 
 TEST(Utf16LeDecoder, UnpairedSurrogatesAndALoneLastByte) {

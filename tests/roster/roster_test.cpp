@@ -11,6 +11,7 @@
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stdiofile.h"
+#include "platform/core/unicode.h"
 #include "platform/testing/faults.h"
 #include "tests/support/test_support.h"
 
@@ -71,7 +72,7 @@ TEST(CutFields, EveryCommaCutsAndNothingElseDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         roster::Record record;
-        roster::CutFields(CString(c.line), record);
+        roster::CutFields(platform::EncodeUtf8(c.line), record);
         EXPECT_EQ(TextsOf(record), c.fields);
     }
 }
@@ -79,7 +80,7 @@ TEST(CutFields, EveryCommaCutsAndNothingElseDoes) {
 TEST(CutFields, AppendsToTheFieldsAlreadyThere) {
     roster::Record record;
     record.Add(CString(u"kept"));
-    roster::CutFields(CString(u"a,,b"), record);
+    roster::CutFields("a,,b", record);
     EXPECT_EQ(TextsOf(record), (Fields{u"kept", u"a", u"", u"b"}));
 }
 
