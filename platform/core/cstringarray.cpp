@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/alloc.h"
+#include "platform/core/byte_scan.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/unicode.h"
 
@@ -77,28 +78,6 @@ CString Decode(const unsigned char* bytes, std::size_t count) {
     } catch (const std::bad_alloc&) {
         throw CMemoryException();
     }
-}
-
-// How often a byte occurs in the text, eight bytes at a time: a lane of x is zero exactly
-// where the byte is, and adding 0x7F to its low seven bits sets its top bit everywhere
-// else, with no carry into the next lane.
-std::size_t CountByte(std::string_view text, char byte) noexcept {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
-    std::size_t count = 0;
-    std::size_t i = 0;
-    for (; text.size() - i >= 8; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        const std::uint64_t x = word ^ pattern;
-        const std::uint64_t found = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
-        // One bit per lane found; the multiplication adds the lanes up in the top one.
-        count += static_cast<std::size_t>(((found >> 7) * kOnes) >> 56);
-    }
-    for (; i < text.size(); ++i)
-        count += text[i] == byte;
-    return count;
 }
 
 // Room after growth: what is needed, but at least half as much again as before.
@@ -219,7 +198,8 @@ INT_PTR CStringArray::Add(std::u16string_view text) {
 void CStringArray::AddSplit(std::string_view text, char separator) {
     if (static_cast<unsigned char>(separator) >= 0x80)
         throw CInvalidArgException();
-    const std::size_t separators = CountByte(text, separator);
+    const std::size_t separators =
+        platform::bytes::CountByte(text.data(), text.data() + text.size(), separator);
     Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(text.size() - separators));
     // The text goes in whole: its separators are the bytes that stand behind each piece,
     // the last piece gets one too.

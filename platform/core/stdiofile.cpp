@@ -1,13 +1,13 @@
 #include "platform/core/stdiofile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "platform/core/alloc.h"
+#include "platform/core/byte_scan.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file_bytes.h"
 #include "platform/core/seams.h"
@@ -23,25 +23,9 @@ bool ReadShouldFail() noexcept {
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
 // The first byte at or after p that is 0x1A or below (LF, the end-of-file mark and NUL are
-// among them), or end. Eight bytes at a time: a lane below 0x1B borrows in the subtraction,
-// and lanes above a borrowing one are never looked at.
-const char* FindControl(const char* p, const char* end) {
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t low = (word - 0x1B1B1B1B1B1B1B1Bu) & ~word & 0x8080808080808080u;
-        if (low != 0) {
-            // A flag means some byte of the eight is a stop; on a little-endian machine the
-            // lowest flag is the first such byte, elsewhere the walk below finds it.
-            if constexpr (std::endian::native == std::endian::little)
-                return p + std::countr_zero(low) / 8;
-            else
-                break;
-        }
-    }
-    while (p != end && static_cast<unsigned char>(*p) > 0x1A)
-        ++p;
-    return p;
+// among them), or end.
+const char* FindControl(const char* p, const char* end) noexcept {
+    return platform::bytes::FindAtMost(p, end, 0x1A);
 }
 
 class MemorySource : public platform::ByteSource {

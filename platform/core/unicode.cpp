@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/byte_scan.h"
+
 namespace platform {
 namespace {
 
@@ -45,20 +47,14 @@ bool IsLow(char32_t unit) noexcept {
 
 namespace {
 // How many of the bytes, from the first, are well-formed UTF-8 of whole sequences: the text
-// that goes through as it is. Most roster text is ASCII, checked eight bytes at a time.
+// that goes through as it is.
 std::size_t WellFormedPrefix(const unsigned char* bytes, std::size_t count) {
     std::size_t i = 0;
     while (i < count) {
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
-            for (; count - i >= 8; i += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, bytes + i, sizeof word);
-                if ((word & 0x8080808080808080u) != 0)
-                    break;
-            }
-            while (i < count && bytes[i] < 0x80)
-                ++i;
+            const auto* const text = reinterpret_cast<const char*>(bytes);
+            i = static_cast<std::size_t>(bytes::FindNonAscii(text + i, text + count) - text);
             continue;
         }
         const auto continues = [&](std::size_t k) { return (bytes[i + k] & 0xC0) == 0x80; };
