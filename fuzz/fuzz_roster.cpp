@@ -216,10 +216,11 @@ void Reference::Read(const std::uint8_t* data, std::size_t size) {
     firstField.push_back(fields.size());
 }
 
-TextStreamPtr Open(const std::uint8_t* data, std::size_t size, bool opens) {
+TextStreamPtr Open(const std::uint8_t* data, std::size_t size, bool opens,
+                   std::size_t chunkBytes = kTextChunkBytes) {
     TextStreamPtr stream;
-    const int result =
-        OpenTextStreamFromBytes(&stream, std::string(reinterpret_cast<const char*>(data), size));
+    const int result = OpenTextStreamFromBytes(
+        &stream, std::string(reinterpret_cast<const char*>(data), size), chunkBytes);
     Check(opens ? result == 0 && stream != nullptr : result == EINVAL && stream == nullptr);
     return stream;
 }
@@ -231,7 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ref.Read(data, size);
 
     // The lines one by one, the header among them; after the end, the reader stays ended.
-    TextStreamPtr stream = Open(data, size, ref.opens);
+    // Read a few bytes at a time, so that chunk edges fall inside sequences, line ends and
+    // the first bytes; the roster below is read in one chunk.
+    TextStreamPtr stream = Open(data, size, ref.opens, 1 + size % 7);
     if (!ref.opens)
         return 0;
     {

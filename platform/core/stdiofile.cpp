@@ -19,9 +19,6 @@ bool ReadShouldFail() noexcept {
     return faults != nullptr && faults->FailRead();
 }
 
-// Small enough that a chunk and its decoded text stay in a core's own cache.
-constexpr std::size_t kChunkBytes = 64 * 1024;
-
 // The first byte at or after p that is 0x1A or below (LF, the end-of-file mark and NUL are
 // among them), or end.
 const char* FindControl(const char* p, const char* end) noexcept {
@@ -236,15 +233,15 @@ int _wfopen_s(TextStreamPtr* stream, const CString& path, std::u16string_view mo
     std::unique_ptr<platform::ByteSource> file;
     if (const int error = platform::OpenFileBytes(path, file); error != 0)
         return error;
-    return OpenOnDevice(stream, std::move(file), kChunkBytes);
+    return OpenOnDevice(stream, std::move(file), kTextChunkBytes);
 }
 
-int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes) {
+int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes, std::size_t chunkBytes) {
     if (stream == nullptr)
         return EINVAL;
     stream->reset();
-    // A chunk larger than the whole text would only be allocated and zeroed for nothing.
-    const std::size_t chunkBytes = std::clamp<std::size_t>(bytes.size(), 1, kChunkBytes);
+    // A chunk larger than the whole text would only be allocated for nothing.
+    chunkBytes = std::clamp<std::size_t>(std::min(chunkBytes, bytes.size()), 1, kTextChunkBytes);
     return OpenOnDevice(stream, platform::MemoryBytes(std::move(bytes)), chunkBytes);
 }
 

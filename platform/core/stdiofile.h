@@ -10,6 +10,7 @@
 // with it and every other CR stays; the character 0x1A ends the file, though the text in
 // front of it on its line is still a line; the last line needs no line end, and a final
 // line end leaves no empty line behind it; a line's text ends at its first U+0000.
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@
 
 #include "platform/core/cstring.h"
 #include "platform/core/types.h"
+
+// How much one read of the reader asks for: small enough that a chunk and its decoded text
+// stay in a core's own cache.
+inline constexpr std::size_t kTextChunkBytes = 64 * 1024;
 
 class TextStream;
 struct TextStreamDeleter {
@@ -29,7 +34,9 @@ int _wfopen_s(TextStreamPtr* stream, const CString& path, std::u16string_view mo
 
 // The same reader over bytes held in memory, with the first-bytes rules and result codes of
 // _wfopen_s in "rt,ccs=UTF-8" mode, so that the line reader can be driven without files.
-int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes);
+// chunkBytes: how much one read gives at most (smaller reads put chunk edges everywhere).
+int OpenTextStreamFromBytes(TextStreamPtr* stream, std::string bytes,
+                            std::size_t chunkBytes = kTextChunkBytes);
 
 class CStdioFile {
   public:
