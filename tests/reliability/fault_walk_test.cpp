@@ -80,7 +80,7 @@ class ArmedDuringLoad : public Prompts {
 };
 
 // The standard library's blocks (the reader's buffers, the toolkit's file object) come from
-// operator new, not from the layer. From this size on, none can be had; 0: no limit.
+// operator new and new[], not from the layer. From this size on, none can be had; 0: no limit.
 std::size_t g_newFailsFrom = 0;
 
 }  // namespace
@@ -93,6 +93,9 @@ void* operator new(std::size_t bytes) {
         return block;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t bytes) {
+    return operator new(bytes);
+}
 // The replacement new takes its blocks from malloc; GCC for Windows cannot see that and
 // takes free here for a mismatch.
 #pragma GCC diagnostic push
@@ -101,6 +104,12 @@ void operator delete(void* block) noexcept {
     std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
     std::free(block);
 }
 #pragma GCC diagnostic pop
