@@ -10,6 +10,7 @@ import tempfile
 import time
 
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+ENCODINGS = {"utf-8": "UTF-8", "utf-16le": "UTF-16LE"}
 WARMUP = 2
 
 
@@ -34,25 +35,39 @@ def by_name(report):
     return runs
 
 
-def mark_runs(programs, runs, env):
-    """Medians in ms from spawn to main, to the program's mark, and to its end, for each
-    program (a list of arguments). The programs take turns, so that a machine that speeds
-    up or slows down during the runs weighs on all of them alike."""
-    samples = [([], [], []) for _ in programs]
+def timed_runs(programs, runs, env):
+    """Every timed run of each program (a list of arguments), one dict a run: for each line
+    name_ns=<steady clock time> the program printed, the ms from its spawn to that time under
+    the name, "end" for its whole process, and its other name=value lines as they are. The
+    programs take turns, so that a machine that speeds up or slows down during the runs
+    weighs on all of them alike."""
+    samples = [[] for _ in programs]
     for i in range(WARMUP + runs):
-        for args, (mains, marks, walls) in zip(programs, samples):
+        for args, runs_of in zip(programs, samples):
             start = time.monotonic_ns()
             done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=60)
             end = time.monotonic_ns()
             if done.returncode != 0:
-                raise SystemExit(f"{args[0]} failed ({done.returncode}): {done.stderr.strip()}")
+                raise SystemExit(f"{' '.join(args)} failed ({done.returncode}): "
+                                 f"{done.stderr.strip()}")
+            if i < WARMUP:
+                continue
             # The programs print steady clock times, the clock time.monotonic_ns reads.
-            values = dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
-            if i >= WARMUP:
-                mains.append((int(values["main_ns"]) - start) / 1e6)
-                marks.append((int(values["mark_ns"]) - start) / 1e6)
-                walls.append((end - start) / 1e6)
-    return [tuple(statistics.median(values) for values in sample) for sample in samples]
+            run = {"end": (end - start) / 1e6}
+            for line in done.stdout.splitlines():
+                name, equals, value = line.partition("=")
+                if not equals:
+                    continue
+                if name.endswith("_ns"):
+                    run[name[:-3]] = (int(value) - start) / 1e6
+                else:
+                    run[name] = value
+            runs_of.append(run)
+    return samples
+
+
+def median(runs, value):
+    return statistics.median(value(run) for run in runs)
 
 
 def hyperfine_medians(exes, runs, env):
@@ -85,8 +100,8 @@ def verdict(value, limit):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bench", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--bare", required=True)
+    parser.add_argument("--probe", required=True, help="startup_probe")
+    parser.add_argument("--bare", required=True, help="bare_file_dialog")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--cores", required=True)
     parser.add_argument("--rosters", required=True,
@@ -95,12 +110,16 @@ def main():
 
     with open(args.bench, encoding="utf-8") as f:
         runs = by_name(json.load(f))
-    rows = [("Cores (nproc)", args.cores, "")]
+    env = dict(os.environ)
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    rows = [("Cores (nproc)", args.cores, ""),
+            ("Display platform of the start-up runs (QT_QPA_PLATFORM)",
+             env["QT_QPA_PLATFORM"], "")]
 
     # The load's cost against what a user would take for the floor: wc -l on the same file.
     load_targets = {"utf-8": 8, "utf-16le": 10}
     for n in (10_000, 100_000, 1_000_000, 2_000_000):
-        for enc, label in (("utf-8", "UTF-8"), ("utf-16le", "UTF-16LE")):
+        for enc, label in ENCODINGS.items():
             load = runs.get(f"load/{enc}/{n}")
             base = runs.get(f"baseline/{enc}/{n}")
             if load is None or base is None:
@@ -150,27 +169,23 @@ def main():
                      f"median {timer['median_ms']:.2f} ms, p99 {timer['p99_ms']:.2f} ms "
                      f"(min {timer['min_ms']:.2f}, max {timer['max_ms']:.2f})", ""))
 
-    env = dict(os.environ)
-    env.setdefault("QT_QPA_PLATFORM", "offscreen")
-    (bare_main, bare_mark, bare_wall), (text_main, text_mark, text_wall), \
-        (probe_main, probe_mark, probe_wall) = mark_runs(
-            [[args.bare], [args.bare, "--text"], [args.probe]], args.runs, env)
+    # Both programs show the same file dialog and end on its first frame on screen.
+    bare, lumivo = [{key: median(runs_of, lambda run, key=key: run[key])
+                     for key in ("main", "mark", "end")}
+                    for runs_of in timed_runs([[args.bare], [args.probe]], args.runs, env)]
     whole = hyperfine_medians([args.bare, args.probe], args.runs, env)
     extra = (f"; hyperfine {whole[0]:.1f} / {whole[1]:.1f} ms = {whole[1] / whole[0]:.2f}×"
              if whole else "")
-    rows.append(("Start-up, bare Qt dialog: spawn to first paint",
-                 f"{bare_mark:.1f} ms ({bare_main:.1f} ms to main; whole process {bare_wall:.1f} ms)", ""))
-    rows.append(("Start-up, bare Qt dialog with one line of text: spawn to first paint",
-                 f"{text_mark:.1f} ms ({text_main:.1f} ms to main; whole process {text_wall:.1f} ms)", ""))
-    rows.append(("Start-up, Lumivo (startup_probe): spawn to file dialog request",
-                 f"{probe_mark:.1f} ms ({probe_main:.1f} ms to main; whole process {probe_wall:.1f} ms)", ""))
-    rows.append((f"Start-up ratio Lumivo / bare, median of {args.runs} runs",
-                 f"{probe_mark / bare_mark:.2f}× to the mark, "
-                 f"{probe_wall / bare_wall:.2f}× whole process{extra}",
-                 verdict(probe_mark / bare_mark, 1.3)))
-    rows.append(("Start-up ratio Lumivo / bare with text (both start the font system)",
-                 f"{probe_mark / text_mark:.2f}× to the mark, "
-                 f"{probe_wall / text_wall:.2f}× whole process", ""))
+    for label, program in (("bare Qt program (bare_file_dialog)", bare),
+                           ("Lumivo (startup_probe)", lumivo)):
+        rows.append((f"Start-up, {label}: spawn to the file dialog on screen",
+                     f"{program['mark']:.1f} ms ({program['main']:.1f} ms to main; "
+                     f"whole process {program['end']:.1f} ms)", ""))
+    ratio = lumivo["mark"] / bare["mark"]
+    rows.append((f"Start-up ratio Lumivo / bare file dialog, median of {args.runs} runs",
+                 f"{ratio:.2f}× to the dialog on screen, "
+                 f"{lumivo['end'] / bare['end']:.2f}× whole process{extra}",
+                 verdict(ratio, 1.1)))
 
     print("| Measure | Result | Target |")
     print("| --- | --- | --- |")

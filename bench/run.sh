@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks when needed, runs them and the start-up comparison, and prints one
 # Markdown table. Usage: bash bench/run.sh [build folder, default build-bench]
-# STARTUP_RUNS sets the runs per start-up program (default 20).
+# STARTUP_RUNS sets the runs per start-up program (default 20); QT_QPA_PLATFORM the display
+# platform they run on (default offscreen).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -13,7 +14,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVO_WERROR=ON >&2
 fi
 # Only what the table needs, so a problem elsewhere in the tree does not stop it.
-cmake --build "$build" --target lumivo_bench bare_dialog startup_probe >&2
+cmake --build "$build" --target lumivo_bench bare_file_dialog startup_probe >&2
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 work=$(mktemp -d)
@@ -27,5 +28,5 @@ TMPDIR="$work" "$build/bench/lumivo_bench" --benchmark_format=json >"$work/bench
 
 echo "Timing the start-up pair..." >&2
 python3 "$here/report.py" --bench "$work/bench.json" --probe "$build/bench/startup_probe" \
-    --bare "$build/bench/bare_dialog" --runs "$runs" --cores "$(nproc)" \
+    --bare "$build/bench/bare_file_dialog" --runs "$runs" --cores "$(nproc)" \
     --rosters "$LUMIVO_BENCH_KEEP_ROSTERS"
