@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Times the start-up pair and prints one Markdown table from lumivo_bench's JSON output."""
+"""Times the start-up pair and the end-to-end load, and prints one Markdown table with
+lumivo_bench's JSON output."""
 import argparse
 import json
 import os
@@ -83,18 +84,44 @@ def hyperfine_medians(exes, runs, env):
             return [r["median"] * 1e3 for r in json.load(f)["results"]]
 
 
-def wc_lines_ms(path, runs):
-    """Median ms of `wc -l` on a file, the whole process, as a user would time it."""
-    times = []
-    for _ in range(WARMUP + runs):
-        start = time.monotonic_ns()
-        subprocess.run(["wc", "-l", path], check=True, stdout=subprocess.DEVNULL)
-        times.append((time.monotonic_ns() - start) / 1e6)
-    return statistics.median(times[WARMUP:])
-
-
 def verdict(value, limit):
     return f"≤ {limit:g}×: {'met' if value <= limit else 'not met'}"
+
+
+def load_end_to_end(load_probe, rosters, runs, env):
+    """For each encoding, the 1M-record roster's end-to-end load in ms, the load_probe
+    medians it comes from and wc -l on the same file, all taking turns."""
+    files = {enc: os.path.join(rosters, f"roster-1000000-{enc}.csv") for enc in ENCODINGS}
+    files = {enc: path for enc, path in files.items() if os.path.exists(path)}
+    if not files:
+        return {}
+    with tempfile.TemporaryDirectory() as folder:
+        # The same program with next to nothing to read: what a load of 1M records adds.
+        tiny = os.path.join(folder, "roster-1.csv")
+        with open(tiny, "w", encoding="utf-8", newline="") as f:
+            f.write("No,Name,Chn Name,Tel,Flag,Club\n1,Emma Lindqvist,,555-0100,,Chess Club\n")
+        programs = [[load_probe, tiny]]
+        for path in files.values():
+            programs += [[load_probe, path], ["wc", "-l", path]]
+        samples = timed_runs(programs, runs, env)
+
+    def check(runs_of, records):
+        if any(int(run["records"]) != records for run in runs_of):
+            raise SystemExit(f"load_probe: the main window did not hold {records:,} records")
+
+    def chosen_to_shown(runs_of):
+        return median(runs_of, lambda run: run["shown"] - run["chosen"])
+
+    check(samples[0], 1)
+    tiny_ms = chosen_to_shown(samples[0])
+    results = {}
+    for k, enc in enumerate(files):
+        probe, wc = samples[1 + 2 * k], samples[2 + 2 * k]
+        check(probe, 1_000_000)
+        big_ms = chosen_to_shown(probe)
+        results[enc] = {"cost": big_ms - tiny_ms, "big": big_ms, "tiny": tiny_ms,
+                        "wc": median(wc, lambda run: run["end"])}
+    return results
 
 
 def main():
@@ -102,10 +129,12 @@ def main():
     parser.add_argument("--bench", required=True)
     parser.add_argument("--probe", required=True, help="startup_probe")
     parser.add_argument("--bare", required=True, help="bare_file_dialog")
+    parser.add_argument("--load-probe", required=True, help="load_probe")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--cores", required=True)
     parser.add_argument("--rosters", required=True,
-                        help="folder of the rosters lumivo_bench loaded, for wc -l")
+                        help="folder of the rosters lumivo_bench loaded, kept for the end-to-end "
+                             "load and wc -l")
     args = parser.parse_args()
 
     with open(args.bench, encoding="utf-8") as f:
@@ -113,10 +142,12 @@ def main():
     env = dict(os.environ)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
     rows = [("Cores (nproc)", args.cores, ""),
-            ("Display platform of the start-up runs (QT_QPA_PLATFORM)",
+            ("Display platform of the start-up and end-to-end runs (QT_QPA_PLATFORM)",
              env["QT_QPA_PLATFORM"], "")]
 
-    # The load's cost against what a user would take for the floor: wc -l on the same file.
+    # The load as the user waits for it, against what a user would take for the floor:
+    # wc -l on the same file.
+    end_to_end = load_end_to_end(args.load_probe, args.rosters, args.runs, env)
     load_targets = {"utf-8": 8, "utf-16le": 10}
     for n in (10_000, 100_000, 1_000_000, 2_000_000):
         for enc, label in ENCODINGS.items():
@@ -131,14 +162,17 @@ def main():
                 f"{load['records_per_s'] / 1e6:.2f} M records/s, "
                 f"{seconds(load) * 1e3:.1f} ms = {ratio:.1f}× memchr baseline "
                 f"({seconds(base) * 1e3:.2f} ms)", ""))
-            roster = os.path.join(args.rosters, f"roster-{n}-{enc}.csv")
-            if n == 1_000_000 and os.path.exists(roster):
-                wc = wc_lines_ms(roster, args.runs)
-                wc_ratio = seconds(load) * 1e3 / wc
-                rows.append((f"Load 1,000,000 records, {label}, against wc -l",
-                             f"{seconds(load) * 1e3:.1f} ms = {wc_ratio:.1f}× wc -l "
-                             f"({wc:.2f} ms, median of {args.runs})",
-                             verdict(wc_ratio, load_targets[enc])))
+            e2e = end_to_end.get(enc) if n == 1_000_000 else None
+            if e2e:
+                wc_ratio = e2e["cost"] / e2e["wc"]
+                rows.append((
+                    f"Load 1,000,000 records, {label}, end to end (file chosen to main window "
+                    f"on screen), against wc -l",
+                    f"{e2e['cost']:.1f} ms = {wc_ratio:.1f}× wc -l ({e2e['wc']:.2f} ms); "
+                    f"chosen to shown {e2e['big']:.1f} ms, less {e2e['tiny']:.1f} ms for a "
+                    f"roster of one record, medians of {args.runs}; in process "
+                    f"{seconds(load) * 1e3:.1f} ms",
+                    verdict(wc_ratio, load_targets[enc])))
 
     one, two = runs.get("load/utf-8/1000000"), runs.get("load/utf-8/2000000")
     if one and two:
