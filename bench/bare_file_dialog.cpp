@@ -2,6 +2,7 @@
 // the roster with (the toolkit's own dialog, the options and the filter of the Qt
 // backend's ChooseFile, no owner). It cancels the dialog once its first frame is on
 // screen and prints when that was.
+#include <QtCore/QSettings>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
     const bench::Deadline deadline(std::chrono::seconds(30),
                                    "bare_file_dialog: the file dialog was not on screen in 30 s");
     QApplication application(argc, argv);
+    // As in Lumivo: the dialog keeps no history or last folder, so every run starts afresh
+    // and none writes the user's settings.
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
     QFileDialog dialog;
     bench::FirstFrameWatch watch([&](QWidget& shown) { return &shown == &dialog; },
                                  [&](QWidget&) {

@@ -36,17 +36,18 @@ def by_name(report):
     return runs
 
 
-def timed_runs(programs, runs, env):
+def timed_runs(programs, runs, env, cwd):
     """Every timed run of each program (a list of arguments), one dict a run: for each line
     name_ns=<steady clock time> the program printed, the ms from its spawn to that time under
     the name, "end" for its whole process, and its other name=value lines as they are. The
     programs take turns, so that a machine that speeds up or slows down during the runs
-    weighs on all of them alike."""
+    weighs on all of them alike. They run in the folder cwd, where a file dialog opens."""
     samples = [[] for _ in programs]
     for i in range(WARMUP + runs):
         for args, runs_of in zip(programs, samples):
             start = time.monotonic_ns()
-            done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=60)
+            done = subprocess.run(args, env=env, cwd=cwd, capture_output=True, text=True,
+                                  timeout=60)
             end = time.monotonic_ns()
             if done.returncode != 0:
                 raise SystemExit(f"{' '.join(args)} failed ({done.returncode}): "
@@ -71,15 +72,15 @@ def median(runs, value):
     return statistics.median(value(run) for run in runs)
 
 
-def hyperfine_medians(exes, runs, env):
+def hyperfine_medians(exes, runs, env, cwd):
     """Whole-process medians in ms from hyperfine, or None when it is not installed."""
     if shutil.which("hyperfine") is None:
         return None
-    with tempfile.TemporaryDirectory() as folder:
-        out = os.path.join(folder, "hyperfine.json")
+    with tempfile.TemporaryDirectory() as results:
+        out = os.path.join(results, "hyperfine.json")
         subprocess.run(["hyperfine", "--shell=none", "--warmup", str(WARMUP), "--runs", str(runs),
                         "--style", "none", "--export-json", out, *exes],
-                       env=env, check=True, stdout=subprocess.DEVNULL)
+                       env=env, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
         with open(out, encoding="utf-8") as f:
             return [r["median"] * 1e3 for r in json.load(f)["results"]]
 
@@ -88,22 +89,18 @@ def verdict(value, limit):
     return f"≤ {limit:g}×: {'met' if value <= limit else 'not met'}"
 
 
-def load_end_to_end(load_probe, rosters, runs, env):
+def load_end_to_end(load_probe, tiny, rosters, runs, env, cwd):
     """For each encoding, the 1M-record roster's end-to-end load in ms, the load_probe
-    medians it comes from and wc -l on the same file, all taking turns."""
+    medians it comes from and wc -l on the same file, all taking turns. The roster tiny holds
+    one record: the same program with next to nothing to read, the cost of all else."""
     files = {enc: os.path.join(rosters, f"roster-1000000-{enc}.csv") for enc in ENCODINGS}
     files = {enc: path for enc, path in files.items() if os.path.exists(path)}
     if not files:
         return {}
-    with tempfile.TemporaryDirectory() as folder:
-        # The same program with next to nothing to read: what a load of 1M records adds.
-        tiny = os.path.join(folder, "roster-1.csv")
-        with open(tiny, "w", encoding="utf-8", newline="") as f:
-            f.write("No,Name,Chn Name,Tel,Flag,Club\n1,Emma Lindqvist,,555-0100,,Chess Club\n")
-        programs = [[load_probe, tiny]]
-        for path in files.values():
-            programs += [[load_probe, path], ["wc", "-l", path]]
-        samples = timed_runs(programs, runs, env)
+    programs = [[load_probe, tiny]]
+    for path in files.values():
+        programs += [[load_probe, path], ["wc", "-l", path]]
+    samples = timed_runs(programs, runs, env, cwd)
 
     def check(runs_of, records):
         if any(int(run["records"]) != records for run in runs_of):
@@ -136,7 +133,17 @@ def main():
                         help="folder of the rosters lumivo_bench loaded, kept for the end-to-end "
                              "load and wc -l")
     args = parser.parse_args()
+    with tempfile.TemporaryDirectory() as folder:
+        report(args, folder)
 
+
+def report(args, folder):
+    """The table, with folder as the working folder of the programs timed: where the file
+    dialogs open, the same for every run wherever the table is made, and the one roster it
+    holds the roster of one record."""
+    tiny = os.path.join(folder, "roster-1.csv")
+    with open(tiny, "w", encoding="utf-8", newline="") as f:
+        f.write("No,Name,Chn Name,Tel,Flag,Club\n1,Emma Lindqvist,,555-0100,,Chess Club\n")
     with open(args.bench, encoding="utf-8") as f:
         runs = by_name(json.load(f))
     env = dict(os.environ)
@@ -147,7 +154,7 @@ def main():
 
     # The load as the user waits for it, against what a user would take for the floor:
     # wc -l on the same file.
-    end_to_end = load_end_to_end(args.load_probe, args.rosters, args.runs, env)
+    end_to_end = load_end_to_end(args.load_probe, tiny, args.rosters, args.runs, env, folder)
     load_targets = {"utf-8": 8, "utf-16le": 10}
     for n in (10_000, 100_000, 1_000_000, 2_000_000):
         for enc, label in ENCODINGS.items():
@@ -206,8 +213,8 @@ def main():
     # Both programs show the same file dialog and end on its first frame on screen.
     bare, lumivo = [{key: median(runs_of, lambda run, key=key: run[key])
                      for key in ("main", "mark", "end")}
-                    for runs_of in timed_runs([[args.bare], [args.probe]], args.runs, env)]
-    whole = hyperfine_medians([args.bare, args.probe], args.runs, env)
+                    for runs_of in timed_runs([[args.bare], [args.probe]], args.runs, env, folder)]
+    whole = hyperfine_medians([args.bare, args.probe], args.runs, env, folder)
     extra = (f"; hyperfine {whole[0]:.1f} / {whole[1]:.1f} ms = {whole[1] / whole[0]:.2f}×"
              if whole else "")
     for label, program in (("bare Qt program (bare_file_dialog)", bare),
