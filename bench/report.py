@@ -5,6 +5,7 @@ import argparse
 import json
 import os
 import shutil
+import stat
 import statistics
 import subprocess
 import tempfile
@@ -85,6 +86,30 @@ def hyperfine_medians(exes, runs, env, cwd):
             return [r["median"] * 1e3 for r in json.load(f)["results"]]
 
 
+def private_folder(path):
+    try:
+        info = os.lstat(path)
+    except OSError:
+        return False
+    return (stat.S_ISDIR(info.st_mode) and info.st_uid == os.geteuid()
+            and stat.S_IMODE(info.st_mode) == 0o700)
+
+
+def quiet_environment(env, runtime):
+    """What Lumivo settles for itself as it starts (platform/ui/qt/startup.cpp), settled for
+    every program timed, so that all start alike and none makes a file or starts a message
+    bus: a runtime folder of this user's alone (runtime, when the one named is not), and no
+    session bus where none runs. Without them the bare program would make a runtime folder
+    in the temporary folder and, under X, start a bus of its own and record it in the home
+    folder."""
+    if not private_folder(env.get("XDG_RUNTIME_DIR", "")):
+        env["XDG_RUNTIME_DIR"] = runtime
+    bus = os.path.join(env["XDG_RUNTIME_DIR"], "bus")
+    if not env.get("DBUS_SESSION_BUS_ADDRESS") and not (
+            os.path.exists(bus) and stat.S_ISSOCK(os.stat(bus).st_mode)):
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/dev/null"
+
+
 def verdict(value, limit):
     return f"≤ {limit:g}×: {'met' if value <= limit else 'not met'}"
 
@@ -133,11 +158,14 @@ def main():
                         help="folder of the rosters lumivo_bench loaded, kept for the end-to-end "
                              "load and wc -l")
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory() as folder:
-        report(args, folder)
+    with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as runtime:
+        env = dict(os.environ)
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        quiet_environment(env, runtime)
+        report(args, env, folder)
 
 
-def report(args, folder):
+def report(args, env, folder):
     """The table, with folder as the working folder of the programs timed: where the file
     dialogs open, the same for every run wherever the table is made, and the one roster it
     holds the roster of one record."""
@@ -146,8 +174,6 @@ def report(args, folder):
         f.write("No,Name,Chn Name,Tel,Flag,Club\n1,Emma Lindqvist,,555-0100,,Chess Club\n")
     with open(args.bench, encoding="utf-8") as f:
         runs = by_name(json.load(f))
-    env = dict(os.environ)
-    env.setdefault("QT_QPA_PLATFORM", "offscreen")
     rows = [("Cores (nproc)", args.cores, ""),
             ("Display platform of the start-up and end-to-end runs (QT_QPA_PLATFORM)",
              env["QT_QPA_PLATFORM"], "")]
