@@ -1,52 +1,54 @@
-// Lumivo's own start-up up to its request for the roster file. The program has no hook for
-// this, so the probe runs the same application object and entry with prompts of its own,
-// which note the moment of the request and cancel it; the program then ends as it does
-// when the user cancels.
+// Lumivo's start-up up to its file dialog on screen. The probe is the program itself, with
+// its own prompts, through the same entry as its executable: the probe only watches for
+// the dialog's first frame, notes it and cancels the dialog, and the program then ends as
+// it does when the user cancels.
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QFileDialog>
+
 #include <chrono>
 #include <cstdio>
 
 #include "app/lumivo_app.h"
+#include "bench/first_frame.h"
 #include "platform/ui/app.h"
-#include "platform/ui/prompts.h"
 
 namespace {
 
-long long SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+bench::FirstFrameWatch* g_watch = nullptr;
+
+// The program makes its toolkit application itself; the watch goes on it as it is made.
+void WatchApplication() {
+    if (g_watch != nullptr)
+        QCoreApplication::instance()->installEventFilter(g_watch);
 }
-
-class ProbePrompts : public Prompts {
-  public:
-    long long requestedAt = 0;
-    int boxes = 0;
-
-    int MessageBox(const MessageBoxRequest&) override {
-        ++boxes;
-        return IDOK;
-    }
-    bool ChooseFile(const FileDialogRequest&, CString&) override {
-        if (requestedAt == 0)
-            requestedAt = SteadyNowNs();
-        return false;
-    }
-};
+Q_COREAPP_STARTUP_FUNCTION(WatchApplication)
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long long mainAt = SteadyNowNs();
-    ProbePrompts prompts;
-    platform::ScopedPrompts scope(prompts);
+    const long long mainAt = bench::SteadyNowNs();
+    // As the executable's main does, first.
+    platform::PrepareProcess();
+    const bench::Deadline deadline(std::chrono::seconds(30),
+                                   "startup_probe: Lumivo's file dialog was not on screen in 30 s");
+    bench::FirstFrameWatch watch(
+        [](QWidget& shown) { return qobject_cast<QFileDialog*>(&shown) != nullptr; },
+        [](QWidget& shown) {
+            QMetaObject::invokeMethod(static_cast<QFileDialog*>(&shown), &QDialog::reject,
+                                      Qt::QueuedConnection);
+        });
+    g_watch = &watch;
     CLumivoApp app;
     const int code = platform::RunApplication(argc, argv);
-    if (prompts.requestedAt == 0 || prompts.boxes != 0) {
-        std::fprintf(stderr, "startup_probe: the start-up did not end at the file request\n");
+    g_watch = nullptr;
+    if (code != 0 || watch.ShownAt() == 0 || !watch.Unexpected().isEmpty()) {
+        std::fprintf(
+            stderr, "startup_probe: Lumivo ended with %d; its file dialog %s%s%s\n", code,
+            watch.ShownAt() == 0 ? "never showed" : "showed",
+            watch.Unexpected().isEmpty() ? "" : "; also shown: ", qPrintable(watch.Unexpected()));
         return 2;
     }
-    // Steady clock times, so that the launcher can subtract its own start time.
     std::printf("main_ns=%lld\n", mainAt);
-    std::printf("mark_ns=%lld\n", prompts.requestedAt);
-    return code;
+    std::printf("mark_ns=%lld\n", watch.ShownAt());
+    return 0;
 }
