@@ -19,12 +19,6 @@ bool ReadShouldFail() noexcept {
     return faults != nullptr && faults->FailRead();
 }
 
-// The first byte at or after p that is 0x1A or below (LF, the end-of-file mark and NUL are
-// among them), or end.
-const char* FindControl(const char* p, const char* end) noexcept {
-    return platform::bytes::FindAtMost(p, end, 0x1A);
-}
-
 class MemorySource : public platform::ByteSource {
   public:
     explicit MemorySource(std::string bytes) : m_bytes(std::move(bytes)) {}
@@ -57,8 +51,7 @@ class TextStream {
         : m_device(std::move(device)), m_encoding(encoding), m_chunkBytes(chunkBytes) {
         if (auto* faults = platform::seams::InstalledFaults())
             faults->StreamOpened();
-        if (!head.empty())
-            DecodeBytes(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+        Take(head.data(), head.size());
     }
 
     ~TextStream() {
@@ -71,31 +64,32 @@ class TextStream {
     BOOL ReadLine(std::string_view& line);
 
   private:
-    void DecodeBytes(const unsigned char* bytes, std::size_t count) {
-        char* const at = Room(platform::MaxDecodedBytes(count));
-        char* const end = m_encoding == Encoding::Utf8 ? m_utf8.Decode(bytes, count, at)
-                                                       : m_utf16.Decode(bytes, count, at);
-        m_size = static_cast<std::size_t>(end - m_text.get());
-    }
     // Where `more` bytes can be written behind the text, the buffer grown if need be.
     char* Room(std::size_t more);
-    // Reads and decodes the next chunk; false at the end of the file.
+    // Adds bytes of the file to the text: a UTF-16 file's decoded, a UTF-8 file's as they are.
+    void Take(const char* bytes, std::size_t count);
+    // Reads the next chunk into the text; false at the end of the file.
     bool Fill();
+    // The line from m_pos to lineEnd, given out as well-formed UTF-8.
+    std::string_view Line(std::size_t lineEnd, bool nul);
 
     std::unique_ptr<platform::ByteSource> m_device;
     Encoding m_encoding;
     std::size_t m_chunkBytes;
-    platform::Utf8Decoder m_utf8;
     platform::Utf16LeDecoder m_utf16;
-    // The decoded text, as UTF-8, not yet given out: from m_pos to m_size. Never zeroed
-    // first, since every byte up to m_size is written before it is read.
+    // The text not yet given out, from m_pos to m_size. A UTF-8 file's bytes stand here as
+    // they are, checked line by line as each is given out: a line that is well-formed, as
+    // nearly every one is, goes out as it stands, and only another is decoded. A UTF-16
+    // file's text stands here decoded. Never zeroed first, since every byte up to m_size is
+    // written before it is read.
     std::unique_ptr<char[]> m_text;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
-    std::size_t m_pos = 0;   // start of the next line
-    bool m_eofSeen = false;  // every byte decoded
-    bool m_ended = false;    // 0x1A met, or nothing left
-    std::unique_ptr<char[]> m_chunk;
+    std::size_t m_pos = 0;            // start of the next line
+    bool m_eofSeen = false;           // every byte read
+    bool m_ended = false;             // 0x1A met, or nothing left
+    std::unique_ptr<char[]> m_chunk;  // a UTF-16 file's bytes on their way to the text
+    std::string m_decoded;            // the last line given out, when it had to be decoded
 };
 
 void TextStreamDeleter::operator()(TextStream* stream) const noexcept {
@@ -115,6 +109,17 @@ char* TextStream::Room(std::size_t more) {
     return m_text.get() + m_size;
 }
 
+void TextStream::Take(const char* bytes, std::size_t count) {
+    if (m_encoding == Encoding::Utf8) {
+        std::memcpy(Room(count), bytes, count);
+        m_size += count;
+        return;
+    }
+    char* const end = m_utf16.Decode(reinterpret_cast<const unsigned char*>(bytes), count,
+                                     Room(platform::MaxDecodedBytes(count)));
+    m_size = static_cast<std::size_t>(end - m_text.get());
+}
+
 bool TextStream::Fill() {
     if (m_eofSeen)
         return false;
@@ -124,21 +129,43 @@ bool TextStream::Fill() {
         m_size -= m_pos;
         m_pos = 0;
     }
-    if (!m_chunk)
-        m_chunk = std::make_unique_for_overwrite<char[]>(m_chunkBytes);
-    const long long got = m_device->Read(m_chunk.get(), m_chunkBytes);
+    // A UTF-8 file is read straight into the text; a UTF-16 one is decoded on its way there.
+    char* into = nullptr;
+    if (m_encoding == Encoding::Utf8) {
+        into = Room(m_chunkBytes);
+    } else {
+        if (!m_chunk)
+            m_chunk = std::make_unique_for_overwrite<char[]>(m_chunkBytes);
+        into = m_chunk.get();
+    }
+    const long long got = m_device->Read(into, m_chunkBytes);
     if (got < 0)
         throw CFileException();
     if (got == 0) {
         m_eofSeen = true;
-        char* const at = Room(platform::MaxDecodedBytes(0));
-        char* const end = m_encoding == Encoding::Utf8 ? m_utf8.Finish(at) : m_utf16.Finish(at);
-        m_size = static_cast<std::size_t>(end - m_text.get());
+        if (m_encoding == Encoding::Utf16Le)
+            m_size = static_cast<std::size_t>(m_utf16.Finish(Room(platform::MaxDecodedBytes(0))) -
+                                              m_text.get());
         return true;
     }
-    DecodeBytes(reinterpret_cast<const unsigned char*>(m_chunk.get()),
-                static_cast<std::size_t>(got));
+    if (m_encoding == Encoding::Utf8)
+        m_size += static_cast<std::size_t>(got);
+    else
+        Take(into, static_cast<std::size_t>(got));
     return true;
+}
+
+std::string_view TextStream::Line(std::size_t lineEnd, bool nul) {
+    std::string_view text(m_text.get() + m_pos, lineEnd - m_pos);
+    // A line's text ends at its first U+0000; a 0 byte is nothing else, well-formed or not.
+    if (nul)
+        text = text.substr(0, text.find('\0'));
+    if (m_encoding == Encoding::Utf16Le || platform::IsWellFormedUtf8(text))
+        return text;
+    // Bytes below 0x80 never belong to a sequence, so a UTF-8 file's line ends are found
+    // in its bytes as they stand, and the line alone decodes as the whole file would.
+    m_decoded = platform::DecodeUtf8(text);
+    return m_decoded;
 }
 
 BOOL TextStream::ReadLine(std::string_view& line) {
@@ -153,7 +180,7 @@ BOOL TextStream::ReadLine(std::string_view& line) {
         const char* const end = begin + m_size;
         const char* p = begin + scan;
         for (;; ++p) {
-            p = FindControl(p, end);
+            p = platform::bytes::FindAtMost(p, end, 0x1A);
             if (p == end || *p == '\n' || *p == 0x1A)
                 break;
             nul = nul || *p == 0;
@@ -170,20 +197,17 @@ BOOL TextStream::ReadLine(std::string_view& line) {
             } else if (lineEnd > m_pos && begin[lineEnd - 1] == '\r') {
                 --lineEnd;
             }
-            line = std::string_view(begin + m_pos, lineEnd - m_pos);
-            if (nul)
-                line = line.substr(0, line.find('\0'));
+            line = Line(lineEnd, nul);
             m_pos = stop + 1;
             return TRUE;
         }
         // The bytes scanned so far need no second look after the refill.
-        const std::size_t scanned = m_size - m_pos;
+        const auto scanned = static_cast<std::size_t>(p - begin) - m_pos;
         if (!Fill()) {
             m_ended = true;
             if (m_pos == m_size)
                 return FALSE;
-            line = std::string_view(m_text.get() + m_pos, m_size - m_pos);
-            line = line.substr(0, line.find('\0'));
+            line = Line(m_size, nul);
             m_pos = m_size;
             return TRUE;
         }

@@ -45,109 +45,6 @@ bool IsLow(char32_t unit) noexcept {
 
 }  // namespace
 
-namespace {
-// How many of the bytes, from the first, are well-formed UTF-8 of whole sequences: the text
-// that goes through as it is.
-std::size_t WellFormedPrefix(const unsigned char* bytes, std::size_t count) {
-    std::size_t i = 0;
-    while (i < count) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            const auto* const text = reinterpret_cast<const char*>(bytes);
-            i = static_cast<std::size_t>(bytes::FindNonAscii(text + i, text + count) - text);
-            continue;
-        }
-        const auto continues = [&](std::size_t k) { return (bytes[i + k] & 0xC0) == 0x80; };
-        std::size_t length;
-        unsigned char lower = 0x80;
-        unsigned char upper = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            lower = lead == 0xE0 ? 0xA0 : 0x80;
-            upper = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            lower = lead == 0xF0 ? 0x90 : 0x80;
-            upper = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return i;
-        }
-        if (count - i < length || bytes[i + 1] < lower || bytes[i + 1] > upper ||
-            (length > 2 && !continues(2)) || (length > 3 && !continues(3)))
-            return i;
-        i += length;
-    }
-    return count;
-}
-}  // namespace
-
-char* Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count, char* out) {
-    std::size_t i = 0;
-    while (i < count) {
-        if (m_needed == 0) {
-            const std::size_t run = WellFormedPrefix(bytes + i, count - i);
-            std::memcpy(out, bytes + i, run);
-            out += run;
-            i += run;
-            if (i == count)
-                break;
-            // A lead byte whose sequence is cut short, malformed or not complete yet, or a
-            // byte that cannot start one: the bytes go one at a time from here.
-            const unsigned char b = bytes[i++];
-            if (b >= 0xC2 && b <= 0xDF) {
-                m_needed = 1;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                if (b == 0xE0)
-                    m_lower = 0xA0;
-                if (b == 0xED)
-                    m_upper = 0x9F;
-                m_needed = 2;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                if (b == 0xF0)
-                    m_lower = 0x90;
-                if (b == 0xF4)
-                    m_upper = 0x8F;
-                m_needed = 3;
-            } else {
-                out = PutReplacement(out);
-                continue;
-            }
-            m_held[0] = b;
-            m_seen = 1;
-            continue;
-        }
-        const unsigned char b = bytes[i];
-        if (b < m_lower || b > m_upper) {
-            // The sequence so far is one maximal subpart; this byte starts afresh.
-            *this = Utf8Decoder();
-            out = PutReplacement(out);
-            continue;
-        }
-        ++i;
-        m_lower = 0x80;
-        m_upper = 0xBF;
-        if (m_seen < m_needed) {
-            m_held[m_seen++] = b;
-            continue;
-        }
-        // Complete: the sequence goes out as it came in.
-        std::memcpy(out, m_held, static_cast<std::size_t>(m_seen));
-        out += m_seen;
-        *out++ = static_cast<char>(b);
-        *this = Utf8Decoder();
-    }
-    return out;
-}
-
-char* Utf8Decoder::Finish(char* out) {
-    if (m_needed != 0)
-        out = PutReplacement(out);
-    *this = Utf8Decoder();
-    return out;
-}
-
 char* Utf16LeDecoder::Unit(char16_t unit, char* out) {
     if (m_high != 0) {
         const char16_t high = m_high;
@@ -210,13 +107,48 @@ char* Utf16LeDecoder::Finish(char* out) {
     return out;
 }
 
+namespace {
+// Where the well-formed UTF-8 from p on ends: at end, or at the first byte of an ill-formed
+// sequence. ASCII is skipped 16 bytes at a time.
+const char* WellFormedEnd(const char* p, const char* end) noexcept {
+    p = bytes::FindNonAscii(p, end);
+    while (p != end) {
+        const int length = SequenceLength(p, static_cast<std::size_t>(end - p));
+        if (length <= 0)
+            return p;
+        p += length;
+        // Characters beyond ASCII come in runs (a name in Chinese).
+        if (p != end && static_cast<unsigned char>(*p) < 0x80)
+            p = bytes::FindNonAscii(p, end);
+    }
+    return end;
+}
+}  // namespace
+
+bool IsWellFormedUtf8(std::string_view bytes) noexcept {
+    const char* const end = bytes.data() + bytes.size();
+    return WellFormedEnd(bytes.data(), end) == end;
+}
+
 std::string DecodeUtf8(std::string_view bytes) {
-    std::string out(MaxDecodedBytes(bytes.size()), '\0');
-    Utf8Decoder decoder;
-    char* end = decoder.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                               out.data());
-    end = decoder.Finish(end);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    std::string out;
+    out.reserve(bytes.size());
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end) {
+        const char* const run = WellFormedEnd(p, end);
+        out.append(p, run);
+        if (run == end)
+            break;
+        // One maximal subpart of an ill-formed sequence: the longest start of a well-formed
+        // one, or else the one byte, becomes one U+FFFD.
+        std::size_t subpart = 1;
+        const auto available = static_cast<std::size_t>(end - run);
+        while (subpart < available && SequenceLength(run, subpart + 1) < 0)
+            ++subpart;
+        p = run + subpart;
+        out += "\xEF\xBF\xBD";
+    }
     return out;
 }
 

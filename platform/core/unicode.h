@@ -1,9 +1,9 @@
 #pragma once
-// Streaming decoders from a file's bytes to well-formed UTF-8, and the way back to UTF-16.
+// From a file's bytes to well-formed UTF-8, and the way back to UTF-16.
 //
 // The text reader keeps a file's text as UTF-8 whatever its encoding: roster text is mostly
-// Latin, so a UTF-8 file's bytes mostly go through as they are, and the string arrays store
-// UTF-8 too. Malformed input never fails: each maximal subpart of an ill-formed UTF-8
+// Latin, so a UTF-8 file's well-formed bytes go through as they are, and the string arrays
+// store UTF-8 too. Malformed input never fails: each maximal subpart of an ill-formed UTF-8
 // sequence becomes one U+FFFD (the practice the Unicode standard recommends, and the one
 // browsers follow): a byte that cannot start a sequence, a sequence cut short by a byte that
 // cannot continue it (that byte is then decoded afresh), overlong forms, surrogates and
@@ -17,29 +17,52 @@ namespace platform {
 
 inline constexpr char16_t kReplacement = 0xFFFD;
 
-// The most bytes a decoder writes for `count` bytes in (a call's bytes may complete, or
-// replace, up to three held from the call before) or for Finish (count 0).
+// For a byte 0x80 or above at p, with `available` bytes there in all: the length of the
+// well-formed UTF-8 sequence that starts at p; 0 when none does; -1 when the bytes begin
+// one but end too soon to tell.
+inline int SequenceLength(const char* p, std::size_t available) noexcept {
+    const auto at = [p](std::size_t k) { return static_cast<unsigned char>(p[k]); };
+    const unsigned char lead = at(0);
+    int length;
+    unsigned char lower = 0x80;
+    unsigned char upper = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        lower = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong form
+        upper = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        lower = lead == 0xF0 ? 0x90 : 0x80;  // no overlong form
+        upper = lead == 0xF4 ? 0x8F : 0xBF;  // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < length; ++k) {
+        if (static_cast<std::size_t>(k) >= available)
+            return -1;
+        const unsigned char b = at(static_cast<std::size_t>(k));
+        if (b < (k == 1 ? lower : 0x80) || b > (k == 1 ? upper : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+// Any bytes to well-formed UTF-8, by the rules above.
+std::string DecodeUtf8(std::string_view bytes);
+// True when the bytes are well-formed UTF-8 already, as nearly every roster line is.
+bool IsWellFormedUtf8(std::string_view bytes) noexcept;
+
+// The most bytes the UTF-16 decoder writes for `count` bytes in (a call's first unit may
+// complete, or replace, a surrogate held from the call before) or for Finish (count 0).
 constexpr std::size_t MaxDecodedBytes(std::size_t count) noexcept {
     return 3 * count + 12;
 }
 
-class Utf8Decoder {
-  public:
-    // Writes the UTF-8 of every sequence complete within the bytes seen so far to out, which
-    // has room for MaxDecodedBytes(count); returns the place after them. An incomplete
-    // sequence at the end waits for the next call.
-    char* Decode(const unsigned char* bytes, std::size_t count, char* out);
-    // The input has ended: a sequence still open becomes U+FFFD.
-    char* Finish(char* out);
-
-  private:
-    unsigned char m_held[3] = {};  // the sequence begun so far
-    int m_needed = 0;              // continuation bytes it still needs
-    int m_seen = 0;                // bytes held
-    unsigned char m_lower = 0x80;  // where its next byte must lie
-    unsigned char m_upper = 0xBF;
-};
-
+// Writes the UTF-8 of every unit complete within the bytes seen so far to out, which has
+// room for MaxDecodedBytes(count), and returns the place after them; a high surrogate or a
+// byte at the end waits for the next call.
 class Utf16LeDecoder {
   public:
     char* Decode(const unsigned char* bytes, std::size_t count, char* out);
@@ -51,9 +74,6 @@ class Utf16LeDecoder {
     unsigned char m_byte = 0;
     char16_t m_high = 0;  // a pending high surrogate, or 0
 };
-
-// Any bytes to well-formed UTF-8, by the rules above.
-std::string DecodeUtf8(std::string_view bytes);
 
 // The units of UTF-8 as the decoders and the string arrays write it: well-formed, or with a
 // lone surrogate in three bytes. It never reads past the end: a sequence cut short there

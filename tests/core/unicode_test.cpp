@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/stdiofile.h"
 #include "test_support.h"
 
 namespace {
@@ -20,12 +21,23 @@ struct DecodeCase {
     std::u16string units;
 };
 
-// Fed in pieces of `piece` bytes. The decoders write UTF-8; the cases give the units, so the
-// way back (WidenUtf8) is checked on every case as well.
-template <typename Decoder>
-std::string DecodeInPieces(const Bytes& bytes, std::size_t piece) {
+// The decoders write UTF-8; the cases give the units, so the way back (WidenUtf8) is
+// checked on every case as well, and what comes out must be well-formed: the plain
+// encoding of its units, byte for byte.
+std::u16string Units(const std::string& utf8) {
+    const std::u16string units = platform::WidenUtf8(utf8);
+    EXPECT_EQ(coretest::ToUtf8(units), utf8) << "not well-formed";
+    return units;
+}
+
+std::u16string DecodeUtf8(const Bytes& bytes) {
+    return Units(platform::DecodeUtf8(bytes));
+}
+
+// Fed in pieces of `piece` bytes, so that a surrogate or a byte waits for the next call.
+std::u16string DecodeUtf16Le(const Bytes& bytes, std::size_t piece) {
     std::string out;
-    Decoder decoder;
+    platform::Utf16LeDecoder decoder;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto room = [&](std::size_t count) {
         const std::size_t size = out.size();
@@ -40,20 +52,7 @@ std::string DecodeInPieces(const Bytes& bytes, std::size_t piece) {
         trim(decoder.Decode(data + i, count, room(count)));
     }
     trim(decoder.Finish(room(0)));
-    return out;
-}
-
-std::u16string DecodeUtf8(const Bytes& bytes, std::size_t piece) {
-    const std::string utf8 = DecodeInPieces<platform::Utf8Decoder>(bytes, piece);
-    // What comes out is well-formed: the plain decoding agrees, byte for byte.
-    EXPECT_EQ(coretest::ToUtf8(platform::WidenUtf8(utf8)), utf8);
-    return platform::WidenUtf8(utf8);
-}
-
-std::u16string DecodeUtf16Le(const Bytes& bytes, std::size_t piece) {
-    const std::string utf8 = DecodeInPieces<platform::Utf16LeDecoder>(bytes, piece);
-    EXPECT_EQ(coretest::ToUtf8(platform::WidenUtf8(utf8)), utf8);
-    return platform::WidenUtf8(utf8);
+    return Units(out);
 }
 
 // Each maximal subpart of an ill-formed sequence is one U+FFFD.
@@ -103,24 +102,32 @@ const std::vector<DecodeCase> kUtf16Cases = {
     {"OnlyOneByte", Raw({'A'}), {R}},
 };
 
-TEST(Utf8Decoder, MalformedInputByMaximalSubparts) {
+TEST(DecodeUtf8, MalformedInputByMaximalSubparts) {
     for (const DecodeCase& c : kUtf8Cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecodeUtf8(c.bytes, c.bytes.size() + 1), c.units);
-        // Fed in pieces, the decoder must carry its state over and give the same units.
-        for (std::size_t piece = 1; piece < c.bytes.size(); ++piece)
-            EXPECT_EQ(DecodeUtf8(c.bytes, piece), c.units) << "pieces of " << piece;
+        EXPECT_EQ(DecodeUtf8(c.bytes), c.units);
     }
 }
 
-TEST(Utf8Decoder, FinishResetsForTheNextInput) {
-    char out[64];
-    platform::Utf8Decoder decoder;
-    const unsigned char cut[] = {0xE4, 0xBD};
-    char* end = decoder.Finish(decoder.Decode(cut, sizeof cut, out));
-    const unsigned char ascii[] = {'o', 'k'};
-    end = decoder.Finish(decoder.Decode(ascii, sizeof ascii, end));
-    EXPECT_EQ(std::string(out, end), "\xEF\xBF\xBDok");
+// The reader checks a UTF-8 file's lines as they stand in its buffer. Read a few bytes at a
+// time, so that a read ends inside every sequence, the lines must come out as decoded
+// whole: a sequence cut short by a line end and one cut off by the end of the file.
+TEST(DecodeUtf8, MalformedInputReadInPiecesOfEverySize) {
+    for (const DecodeCase& c : kUtf8Cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = "a" + c.bytes + "\n" + "b" + c.bytes;
+        for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+            TextStreamPtr stream;
+            ASSERT_EQ(OpenTextStreamFromBytes(&stream, bytes, piece), 0);
+            CStdioFile file(std::move(stream));
+            CString line;
+            ASSERT_TRUE(file.ReadString(line));
+            EXPECT_EQ(line, u"a" + c.units) << "pieces of " << piece;
+            ASSERT_TRUE(file.ReadString(line));
+            EXPECT_EQ(line, u"b" + c.units) << "pieces of " << piece;
+            EXPECT_FALSE(file.ReadString(line));
+        }
+    }
 }
 
 TEST(Utf16LeDecoder, UnpairedSurrogatesAndALoneLastByte) {
@@ -134,7 +141,7 @@ TEST(Utf16LeDecoder, UnpairedSurrogatesAndALoneLastByte) {
 
 // The same bytes read from a file. The leading 'a' keeps them from looking like a byte
 // order mark; the sequences cut at the end are still at the end of the file.
-TEST(Utf8Decoder, MalformedInputThroughAFile) {
+TEST(DecodeUtf8, MalformedInputThroughAFile) {
     coretest::ScratchDir dir;
     for (const DecodeCase& c : kUtf8Cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +168,7 @@ TEST(EncodeUtf8, AgreesWithTheDecoder) {
     const std::u16string text = u"Zo\u00EB \u4E2D \U0001F600 \U0010FFFF end";
     const std::string utf8 = platform::EncodeUtf8(text);
     EXPECT_EQ(utf8, coretest::ToUtf8(text));
-    EXPECT_EQ(DecodeUtf8(utf8, utf8.size()), text);
+    EXPECT_EQ(DecodeUtf8(utf8), text);
 }
 
 }  // namespace
