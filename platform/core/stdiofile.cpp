@@ -110,6 +110,8 @@ char* TextStream::Room(std::size_t more) {
 }
 
 void TextStream::Take(const char* bytes, std::size_t count) {
+    if (count == 0)
+        return;  // no buffer yet, perhaps
     if (m_encoding == Encoding::Utf8) {
         std::memcpy(Room(count), bytes, count);
         m_size += count;
