@@ -19,7 +19,8 @@ void FreeBlock(void* block) noexcept;
 // its last block is freed. Freeing needs the size the block was asked for. Aligned to
 // kPackedAlignment; blocks above kMaxPackedBytes come from the heap as AllocateBlock's do.
 // Any thread may allocate and free; each allocates from spans of its own.
-inline constexpr std::size_t kPackedAlignment = 8;
+// Four: the records that use them hold nothing wider than 32 bits.
+inline constexpr std::size_t kPackedAlignment = 4;
 inline constexpr std::size_t kMaxPackedBytes = 64 * 1024;
 void* AllocatePackedBlock(std::size_t bytes);
 void FreePackedBlock(void* block, std::size_t bytes) noexcept;

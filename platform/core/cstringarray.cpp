@@ -88,22 +88,37 @@ std::uint64_t Grown(std::uint64_t room, std::uint64_t needed, std::uint64_t leas
 }  // namespace
 
 std::uint32_t CStringArray::EndAt(const Block* block, std::size_t i) noexcept {
-    if (ShortEnds(block)) {
-        std::uint16_t end;
-        std::memcpy(&end, EndsOf(block) + i * 2, sizeof end);
-        return end;
+    const unsigned char* const at = EndsOf(block) + i * EndBytes(block);
+    switch (EndBytes(block)) {
+        case 1:
+            return at[0];
+        case 2: {
+            std::uint16_t end;
+            std::memcpy(&end, at, sizeof end);
+            return end;
+        }
+        default: {
+            std::uint32_t end;
+            std::memcpy(&end, at, sizeof end);
+            return end;
+        }
     }
-    std::uint32_t end;
-    std::memcpy(&end, EndsOf(block) + i * 4, sizeof end);
-    return end;
 }
 
 void CStringArray::SetEnd(Block* block, std::size_t i, std::uint32_t end) noexcept {
-    if (ShortEnds(block)) {
-        const auto shortEnd = static_cast<std::uint16_t>(end);
-        std::memcpy(EndsOf(block) + i * 2, &shortEnd, sizeof shortEnd);
-    } else {
-        std::memcpy(EndsOf(block) + i * 4, &end, sizeof end);
+    unsigned char* const at = EndsOf(block) + i * EndBytes(block);
+    switch (EndBytes(block)) {
+        case 1:
+            at[0] = static_cast<unsigned char>(end);
+            break;
+        case 2: {
+            const auto shortEnd = static_cast<std::uint16_t>(end);
+            std::memcpy(at, &shortEnd, sizeof shortEnd);
+            break;
+        }
+        default:
+            std::memcpy(at, &end, sizeof end);
+            break;
     }
 }
 
@@ -126,7 +141,7 @@ void CStringArray::ResolveEnds() const noexcept {
 }
 
 std::size_t CStringArray::BlockBytes(std::uint64_t fieldRoom, std::uint64_t byteRoom) noexcept {
-    return sizeof(Block) + fieldRoom * (byteRoom <= kMaxShortEnd ? 2 : 4) + byteRoom;
+    return sizeof(Block) + fieldRoom * EndBytes(byteRoom) + byteRoom;
 }
 
 void CStringArray::FreeBlock(Block* block) noexcept {
@@ -148,6 +163,7 @@ INT_PTR CStringArray::Checked(INT_PTR index) const {
 void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t byteRoom) {
     if (fieldRoom > kMaxFields || byteRoom > kMaxBytes)
         throw CMemoryException();
+    static_assert(alignof(Block) <= platform::kPackedAlignment);
     void* storage = platform::AllocatePackedBlock(BlockBytes(fieldRoom, byteRoom));
     Block* const block = new (storage) Block{};
     block->fieldRoom = static_cast<std::uint32_t>(fieldRoom);

@@ -11,8 +11,10 @@
 // of UTF-8 that allows them), which a roster file cannot hold but an Add can.
 //
 // Two choices remain beside the one layout, each for what it saves:
-// - Ends take two bytes each while every offset fits in 16 bits (nearly every record), four
-//   otherwise: 12 bytes of a typical six-field record, on a million records 12 MB.
+// - Ends take the fewest bytes that hold the block's offsets: one up to 255 bytes of text
+//   (nearly every record), two up to 65,535, four beyond: a typical six-field record saves
+//   6 or 18 bytes, on a million records 6 or 18 MB, which a new process pays for in page
+//   faults as well as in memory.
 // - A split notes only the end of its last piece; the others are found by scanning for the
 //   separator the first time any text is read. A roster is loaded whole but few of its
 //   records are ever read, so the load does not pay for ends it would rarely use.
@@ -81,9 +83,11 @@ class CStringArray {
         // Followed by the end of every text (fieldRoom of them), then the bytes.
     };
 
-    static constexpr std::uint32_t kMaxShortEnd = 0xFFFF;
-    static bool ShortEnds(const Block* block) noexcept { return block->byteRoom <= kMaxShortEnd; }
-    static std::size_t EndBytes(const Block* block) noexcept { return ShortEnds(block) ? 2 : 4; }
+    // The fewest bytes that hold every offset of a block of this many bytes.
+    static constexpr std::size_t EndBytes(std::uint64_t byteRoom) noexcept {
+        return byteRoom <= 0xFF ? 1 : byteRoom <= 0xFFFF ? 2 : 4;
+    }
+    static std::size_t EndBytes(const Block* block) noexcept { return EndBytes(block->byteRoom); }
     static unsigned char* EndsOf(const Block* block) noexcept {
         return reinterpret_cast<unsigned char*>(const_cast<Block*>(block) + 1);
     }

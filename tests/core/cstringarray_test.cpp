@@ -29,6 +29,10 @@ class AllocationCount {
 };
 
 const std::u16string kLong(70'000, u'x');  // offsets past 16 bits
+// Ends take one byte up to 255 bytes of text (each text's byte behind it counted), two up
+// to 65,535: texts that end on either side of those marks.
+const std::u16string k250(250, u'x');
+const std::u16string k65530(65'530, u'y');
 
 // What the layout stores: every text as UTF-8 (a lone surrogate, like any unit from U+0800,
 // in three bytes, as EncodeUtf8's U+FFFD for it takes), and one byte behind each.
@@ -57,6 +61,8 @@ TEST(CStringArrayTexts, ReadBackUnitForUnit) {
          {u"\xD800",
           u"a\xDC00"
           u"b"}},
+        {"GrowsPastOneByteEnds", {u"a", u"bc", u"", u"陈", k250, u"z"}},
+        {"GrowsPastTwoByteEnds", {u"a", u"bc", u"", k250, u"陈", k65530, u"z"}},
         {"LongNarrow", {kLong, u"after"}},
         {"LongWide", {u"é" + kLong + u"陈", u"tail"}},
     };
@@ -120,6 +126,11 @@ TEST(CStringArraySplit, PiecesBetweenSeparatorsJoinTheArray) {
         {"WideBehindNarrowTexts", {u"x"}, u"陈,b", {u"x", u"陈", u"b"}},
         {"NarrowBehindWideTexts", {u"陈"}, u"a,", {u"陈", u"a", u""}},
         {"OtherControlsAreText", {}, u"a\tb\r,\x1A", {u"a\tb\r", u"\x1A"}},
+        // 254 and 255 bytes: the split's block holds 255 bytes (one-byte ends) or 256 (two).
+        {"LastOfOneByteEnds", {}, k250 + u",a,b", {k250, u"a", u"b"}},
+        {"FirstOfTwoByteEnds", {}, k250 + u",a,bc", {k250, u"a", u"bc"}},
+        {"BehindTextsPastOneByteEnds", {k250}, u"a,b,c", {k250, u"a", u"b", u"c"}},
+        {"PastTwoByteEnds", {}, k65530 + u",a,b,c,d", {k65530, u"a", u"b", u"c", u"d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
