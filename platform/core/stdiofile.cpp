@@ -71,7 +71,7 @@ class TextStream {
     // Reads the next chunk into the text; false at the end of the file.
     bool Fill();
     // The line from m_pos to lineEnd, given out as well-formed UTF-8.
-    std::string_view Line(std::size_t lineEnd, bool nul);
+    std::string_view Line(std::size_t lineEnd, bool nul, bool beyondAscii);
 
     std::unique_ptr<platform::ByteSource> m_device;
     Encoding m_encoding;
@@ -157,12 +157,12 @@ bool TextStream::Fill() {
     return true;
 }
 
-std::string_view TextStream::Line(std::size_t lineEnd, bool nul) {
+std::string_view TextStream::Line(std::size_t lineEnd, bool nul, bool beyondAscii) {
     std::string_view text(m_text.get() + m_pos, lineEnd - m_pos);
     // A line's text ends at its first U+0000; a 0 byte is nothing else, well-formed or not.
     if (nul)
         text = text.substr(0, text.find('\0'));
-    if (m_encoding == Encoding::Utf16Le || platform::IsWellFormedUtf8(text))
+    if (!beyondAscii || m_encoding == Encoding::Utf16Le || platform::IsWellFormedUtf8(text))
         return text;
     // Bytes below 0x80 never belong to a sequence, so a UTF-8 file's line ends are found
     // in its bytes as they stand, and the line alone decodes as the whole file would.
@@ -176,13 +176,14 @@ BOOL TextStream::ReadLine(std::string_view& line) {
     if (m_ended)
         return FALSE;
     std::size_t scan = m_pos;
-    bool nul = false;  // a NUL ends the line's text early
+    bool nul = false;          // a NUL ends the line's text early
+    bool beyondAscii = false;  // the line has bytes from 0x80, which must be checked
     for (;;) {
         const char* const begin = m_text.get();
         const char* const end = begin + m_size;
         const char* p = begin + scan;
         for (;; ++p) {
-            p = platform::bytes::FindAtMost(p, end, 0x1A);
+            p = platform::bytes::FindAtMost(p, end, 0x1A, beyondAscii);
             if (p == end || *p == '\n' || *p == 0x1A)
                 break;
             nul = nul || *p == 0;
@@ -199,7 +200,7 @@ BOOL TextStream::ReadLine(std::string_view& line) {
             } else if (lineEnd > m_pos && begin[lineEnd - 1] == '\r') {
                 --lineEnd;
             }
-            line = Line(lineEnd, nul);
+            line = Line(lineEnd, nul, beyondAscii);
             m_pos = stop + 1;
             return TRUE;
         }
@@ -209,7 +210,7 @@ BOOL TextStream::ReadLine(std::string_view& line) {
             m_ended = true;
             if (m_pos == m_size)
                 return FALSE;
-            line = Line(m_size, nul);
+            line = Line(m_size, nul, beyondAscii);
             m_pos = m_size;
             return TRUE;
         }

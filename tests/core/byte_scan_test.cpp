@@ -1,5 +1,6 @@
 #include "platform/core/byte_scan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -38,19 +39,18 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
         char around;  // what lies outside the range: it would match
         const char* (*find)(const char*, const char*);
     };
+    const auto control = [](const char* p, const char* e) {
+        bool beyondAscii = false;
+        return bytes::FindAtMost(p, e, 0x1A, beyondAscii);
+    };
+    const auto nonAscii = [](const char* p, const char* e) { return bytes::FindNonAscii(p, e); };
     const Case cases[] = {
-        {"ControlsAmongText", 'a', '\n', '\0',
-         [](const char* p, const char* e) { return bytes::FindAtMost(p, e, 0x1A); }},
-        {"EndMarkIsAControl", '~', 0x1A, 0x01,
-         [](const char* p, const char* e) { return bytes::FindAtMost(p, e, 0x1A); }},
-        {"ByteAboveTheLimitIsNot", 0x1B, 0x1A, 0x00,
-         [](const char* p, const char* e) { return bytes::FindAtMost(p, e, 0x1A); }},
-        {"HighBytesAreNotControls", static_cast<char>(0xE4), '\0', '\n',
-         [](const char* p, const char* e) { return bytes::FindAtMost(p, e, 0x1A); }},
-        {"NonAsciiAmongAscii", 'x', static_cast<char>(0x80), static_cast<char>(0xFF),
-         [](const char* p, const char* e) { return bytes::FindNonAscii(p, e); }},
-        {"AsciiTopIsAscii", 0x7F, static_cast<char>(0xC3), static_cast<char>(0xBF),
-         [](const char* p, const char* e) { return bytes::FindNonAscii(p, e); }},
+        {"ControlsAmongText", 'a', '\n', '\0', control},
+        {"EndMarkIsAControl", '~', 0x1A, 0x01, control},
+        {"ByteAboveTheLimitIsNot", 0x1B, 0x1A, 0x00, control},
+        {"HighBytesAreNotControls", static_cast<char>(0xE4), '\0', '\n', control},
+        {"NonAsciiAmongAscii", 'x', static_cast<char>(0x80), static_cast<char>(0xFF), nonAscii},
+        {"AsciiTopIsAscii", 0x7F, static_cast<char>(0xC3), static_cast<char>(0xBF), nonAscii},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +70,37 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
                     const char* second = at + 5 < length ? m.begin + at + 5 : m.end;
                     ASSERT_EQ(c.find(m.begin + at + 1, m.end), second)
                         << offset << " " << length << " " << at;
+                }
+            }
+        }
+    }
+}
+
+// Whether a byte from 0x80 stands before the stop: one such byte at each place before,
+// at and behind a control at each place, and outside the range.
+TEST(ByteScan, NotesBytesBeyondAsciiBeforeTheStopOnly) {
+    constexpr std::size_t kNone = kMaxLength;
+    for (std::size_t offset = 0; offset < 16; offset += 5) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            for (std::size_t control = 0; control <= length; ++control) {
+                for (std::size_t high = 0; high <= length; ++high) {
+                    Range r = MakeRange(offset, length, 'a', static_cast<char>(0xC3));
+                    const std::size_t stop = control < length ? control : kNone;
+                    if (stop != kNone)
+                        const_cast<char&>(r.begin[control]) = '\n';
+                    if (high < length && high != control)
+                        const_cast<char&>(r.begin[high]) = static_cast<char>(0xE4);
+                    bool beyondAscii = false;
+                    const char* found = bytes::FindAtMost(r.begin, r.end, 0x1A, beyondAscii);
+                    ASSERT_EQ(found, stop == kNone ? r.end : r.begin + stop);
+                    const bool expected =
+                        high < length && high != control && high < std::min(stop, length);
+                    ASSERT_EQ(beyondAscii, expected)
+                        << offset << " " << length << " " << control << " " << high;
+                    // Already set stays set.
+                    bool already = true;
+                    bytes::FindAtMost(r.begin, r.end, 0x1A, already);
+                    ASSERT_TRUE(already);
                 }
             }
         }
