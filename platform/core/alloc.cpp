@@ -20,10 +20,9 @@
 
 namespace platform {
 namespace {
-seams::Faults* g_faults = nullptr;
-
 bool ShouldFail() noexcept {
-    return g_faults != nullptr && g_faults->FailAllocation();
+    seams::Faults* const faults = seams::InstalledFaults();
+    return faults != nullptr && faults->FailAllocation();
 }
 
 // One huge page on x86-64 and on ARM64 with 4 KB pages.
@@ -106,11 +105,9 @@ std::size_t PackedSize(std::size_t bytes) noexcept {
 }  // namespace
 
 namespace seams {
+Faults* detail::g_installed = nullptr;
 void InstallFaults(Faults* faults) noexcept {
-    g_faults = faults;
-}
-Faults* InstalledFaults() noexcept {
-    return g_faults;
+    detail::g_installed = faults;
 }
 }  // namespace seams
 

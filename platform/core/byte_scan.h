@@ -42,49 +42,45 @@ const char* FindFirst(const char* p, const char* end, Match match) noexcept {
 }  // namespace detail
 #endif
 
-// The first byte at or after p whose value is `limit` or less, or end; sets beyondAscii
-// when a byte before that one is 0x80 or above (and leaves it as it was otherwise), so that
-// the text reader learns in the same pass whether a line needs its UTF-8 checked.
+// The first byte at or after p whose value is `limit` or less, or end. On the way it notes
+// in firstBeyondAscii, unless that is set already, the first byte before the stop that is
+// 0x80 or above: the text reader learns in the same pass whether a line needs its UTF-8
+// checked, and from where.
 inline const char* FindAtMost(const char* p, const char* end, unsigned char limit,
-                              bool& beyondAscii) noexcept {
+                              const char*& firstBeyondAscii) noexcept {
 #ifdef LUMIVO_SSE2
     if (end - p >= 16) {
         const __m128i most = _mm_set1_epi8(static_cast<char>(limit));
         // Unsigned v <= limit exactly where min(v, limit) is v; a lane's top bit is its
-        // movemask bit, so `seen` gathers the bytes from 0x80.
-        const auto stops = [most](__m128i v) {
-            return static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, most), v)));
+        // movemask bit, so `high` marks the bytes from 0x80.
+        const auto look = [&](const char* at, unsigned skipped) {
+            const __m128i v = detail::Load(at);
+            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+                                       _mm_cmpeq_epi8(_mm_min_epu8(v, most), v))) >>
+                                   skipped;
+            unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) >> skipped;
+            if (stops != 0)
+                high &= (1u << std::countr_zero(stops)) - 1;  // only the bytes before the stop
+            if (high != 0 && firstBeyondAscii == nullptr)
+                firstBeyondAscii = at + skipped + std::countr_zero(high);
+            return stops;
         };
-        const auto found = [&](unsigned mask, unsigned high) {
-            const unsigned first = static_cast<unsigned>(std::countr_zero(mask));
-            beyondAscii = beyondAscii || (high & ((1u << first) - 1)) != 0;
-            return first;
-        };
-        __m128i seen = _mm_setzero_si128();
         for (; end - p >= 16; p += 16) {
-            const __m128i v = detail::Load(p);
-            if (const unsigned mask = stops(v); mask != 0) {
-                beyondAscii = beyondAscii || _mm_movemask_epi8(seen) != 0;
-                return p + found(mask, static_cast<unsigned>(_mm_movemask_epi8(v)));
-            }
-            seen = _mm_or_si128(seen, v);
+            if (const unsigned stops = look(p, 0); stops != 0)
+                return p + std::countr_zero(stops);
         }
-        beyondAscii = beyondAscii || _mm_movemask_epi8(seen) != 0;
         if (p == end)
             return end;
         // The rest as the range's last 16 bytes, less the lanes already looked at.
         const auto skipped = static_cast<unsigned>(16 - (end - p));
-        const __m128i v = detail::Load(end - 16);
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) >> skipped;
-        if (const unsigned mask = stops(v) >> skipped; mask != 0)
-            return p + found(mask, high);
-        beyondAscii = beyondAscii || high != 0;
-        return end;
+        const unsigned stops = look(end - 16, skipped);
+        return stops != 0 ? p + std::countr_zero(stops) : end;
     }
 #endif
-    for (; p != end && static_cast<unsigned char>(*p) > limit; ++p)
-        beyondAscii = beyondAscii || static_cast<unsigned char>(*p) >= 0x80;
+    for (; p != end && static_cast<unsigned char>(*p) > limit; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80 && firstBeyondAscii == nullptr)
+            firstBeyondAscii = p;
+    }
     return p;
 }
 

@@ -16,8 +16,15 @@ class Faults {
     virtual void StreamClosed() noexcept = 0;
 };
 
+namespace detail {
+extern Faults* g_installed;
+}
+
 // Null: no faults (the shipped program).
 void InstallFaults(Faults* faults) noexcept;
-Faults* InstalledFaults() noexcept;
+// Inline, as it is asked for every line read and every block taken.
+inline Faults* InstalledFaults() noexcept {
+    return detail::g_installed;
+}
 
 }  // namespace platform::seams

@@ -40,7 +40,7 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
         const char* (*find)(const char*, const char*);
     };
     const auto control = [](const char* p, const char* e) {
-        bool beyondAscii = false;
+        const char* beyondAscii = nullptr;
         return bytes::FindAtMost(p, e, 0x1A, beyondAscii);
     };
     const auto nonAscii = [](const char* p, const char* e) { return bytes::FindNonAscii(p, e); };
@@ -76,9 +76,9 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
     }
 }
 
-// Whether a byte from 0x80 stands before the stop: one such byte at each place before,
-// at and behind a control at each place, and outside the range.
-TEST(ByteScan, NotesBytesBeyondAsciiBeforeTheStopOnly) {
+// The first byte from 0x80 before the stop: two such bytes at each place before, at and
+// behind a control at each place, and more outside the range.
+TEST(ByteScan, NotesTheFirstByteBeyondAsciiBeforeTheStop) {
     constexpr std::size_t kNone = kMaxLength;
     for (std::size_t offset = 0; offset < 16; offset += 5) {
         for (std::size_t length = 0; length <= 40; ++length) {
@@ -88,19 +88,25 @@ TEST(ByteScan, NotesBytesBeyondAsciiBeforeTheStopOnly) {
                     const std::size_t stop = control < length ? control : kNone;
                     if (stop != kNone)
                         const_cast<char&>(r.begin[control]) = '\n';
-                    if (high < length && high != control)
-                        const_cast<char&>(r.begin[high]) = static_cast<char>(0xE4);
-                    bool beyondAscii = false;
-                    const char* found = bytes::FindAtMost(r.begin, r.end, 0x1A, beyondAscii);
+                    const auto place = [&](std::size_t at) {
+                        if (at < length && at != control)
+                            const_cast<char&>(r.begin[at]) = static_cast<char>(0xE4);
+                    };
+                    place(high);
+                    place(high + 3);
+                    const char* first = nullptr;
+                    const char* found = bytes::FindAtMost(r.begin, r.end, 0x1A, first);
                     ASSERT_EQ(found, stop == kNone ? r.end : r.begin + stop);
-                    const bool expected =
-                        high < length && high != control && high < std::min(stop, length);
-                    ASSERT_EQ(beyondAscii, expected)
+                    std::size_t expected = kNone;
+                    for (std::size_t at : {high, high + 3})
+                        if (at < length && at != control && at < std::min(stop, length))
+                            expected = std::min(expected, at);
+                    ASSERT_EQ(first, expected == kNone ? nullptr : r.begin + expected)
                         << offset << " " << length << " " << control << " " << high;
-                    // Already set stays set.
-                    bool already = true;
+                    // One noted before stays.
+                    const char* already = r.begin;
                     bytes::FindAtMost(r.begin, r.end, 0x1A, already);
-                    ASSERT_TRUE(already);
+                    ASSERT_EQ(already, r.begin);
                 }
             }
         }
