@@ -118,10 +118,13 @@ inline std::size_t CountByte(const char* p, const char* end, char byte) noexcept
         }
         if (p != end) {
             // Lanes from 16 - left on: zeros then ones, read from the middle of this table.
+            // clang-format off
             alignas(16) static constexpr unsigned char kLastLanes[32] = {
-                0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-                0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+                0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            // clang-format on
             const auto left = static_cast<std::size_t>(end - p);
             const __m128i lanes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLastLanes + left));

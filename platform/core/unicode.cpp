@@ -164,7 +164,7 @@ std::u16string WidenUtf8(std::string_view utf8) {
             ++i;
             continue;
         }
-        const std::size_t length = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        const std::size_t length = b < 0xC0 || b >= 0xF8 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
         if (length == 1 || count - i < length) {
             // Never written so; a stray byte stays visible rather than lost.
             units.push_back(kReplacement);
