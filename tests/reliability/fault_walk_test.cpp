@@ -199,7 +199,7 @@ TEST_P(ReliabilityFaultWalk, EveryPointEitherLoadsWholeOrCloses) {
               << " injection points walked\n";
     ASSERT_LT(k, kGiveUp);
     if (GetParam().fault == Fault::Read) {
-        // One ReadString per line and one that finds the end: each of them can fail, and a
+        // One line read per line and one that finds the end: each of them can fail, and a
         // load that shrugs one off would end the walk early.
         EXPECT_EQ(points, kRecords + 2);
     } else {
