@@ -67,11 +67,9 @@ unsigned char* Encode(std::u16string_view text, unsigned char* out) noexcept {
 
 // The bytes were written by Encode or came from the line reader, well-formed either way.
 CString Decode(const unsigned char* bytes, std::size_t count) {
-    unsigned char any = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        any |= bytes[i];
     const std::string_view text(reinterpret_cast<const char*>(bytes), count);
-    if (any < 0x80)
+    const char* const end = text.data() + text.size();
+    if (platform::bytes::FindNonAscii(text.data(), end) == end)
         return CString::FromLatin1(text);
     try {
         return CString(platform::WidenUtf8(text));
