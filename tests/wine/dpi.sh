@@ -18,12 +18,14 @@ set_log_pixels() {
     fail "could not set LogPixels to $1"
 }
 
-# Starts Lumivo.exe, opens roster path $1, prints window_reader.exe's metrics, closes it with Esc.
+# Starts Lumivo.exe, opens roster path $1, writes window_reader.exe's metrics to file $2,
+# closes it with Esc. In this shell, not a command substitution's, so that a failure on the
+# way ends the test and Lumivo's pid joins the ones cleaned up.
 lumivo_metrics() {
   wine_run "$build/app/Lumivo.exe" >/dev/null 2>&1 &
   await_open_dialog "$!"
   open_roster_by_keys "$1"
-  wine_text "$build/tests/wine/window_reader.exe" metrics 2>/dev/null || true
+  wine_text "$build/tests/wine/window_reader.exe" metrics >"$2" 2>/dev/null || true
   end_lumivo_by_esc
 }
 
@@ -41,9 +43,11 @@ dpi_check() {
 
   saved=$(log_pixels)
   set_log_pixels 96
-  low=$(lumivo_metrics "$path")
+  lumivo_metrics "$path" "$scratch/96"
+  low=$(<"$scratch/96")
   set_log_pixels 144
-  high=$(lumivo_metrics "$path")
+  lumivo_metrics "$path" "$scratch/144"
+  high=$(<"$scratch/144")
   # Back as it was: absent, or its old value.
   if [[ -z $saved ]]; then
     in_background wine_run reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1 ||
