@@ -20,7 +20,17 @@ QWidget* TopLevelOf(const QWindow* window) {
     return nullptr;
 }
 
+// The watch made before the program makes its toolkit application; it goes on the
+// application as that is made.
+FirstFrameWatch* g_pending = nullptr;
+void WatchApplication() {
+    if (g_pending != nullptr)
+        QCoreApplication::instance()->installEventFilter(g_pending);
+}
+
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(WatchApplication)
 
 long long SteadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -30,7 +40,14 @@ long long SteadyNowNs() {
 
 FirstFrameWatch::FirstFrameWatch(std::function<bool(QWidget&)> awaited,
                                  std::function<void(QWidget&)> shown)
-    : m_awaited(std::move(awaited)), m_shown(std::move(shown)) {}
+    : m_awaited(std::move(awaited)), m_shown(std::move(shown)) {
+    g_pending = this;
+}
+
+FirstFrameWatch::~FirstFrameWatch() {
+    if (g_pending == this)
+        g_pending = nullptr;
+}
 
 bool FirstFrameWatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Expose || m_delivering || !watched->isWindowType())

@@ -18,12 +18,16 @@ namespace bench {
 // Steady clock times: the launcher reads the same clock and subtracts its own start time.
 long long SteadyNowNs();
 
-// Installed on the application, notes when the first top-level window that `awaited`
+// Goes on the application the program makes after it (there is one per process), and notes
+// when the first top-level window that `awaited`
 // accepts has been exposed, painted and handed to the window system, and then calls
 // `shown` with it. Any other top-level window exposed meanwhile is noted as unexpected.
 class FirstFrameWatch : public QObject {
   public:
     FirstFrameWatch(std::function<bool(QWidget&)> awaited, std::function<void(QWidget&)> shown);
+    ~FirstFrameWatch() override;
+    FirstFrameWatch(const FirstFrameWatch&) = delete;
+    FirstFrameWatch& operator=(const FirstFrameWatch&) = delete;
     long long ShownAt() const { return m_shownAt; }
     // The class and title of the first other window exposed; empty when there was none.
     const QString& Unexpected() const { return m_unexpected; }

@@ -4,7 +4,6 @@
 // moment of the choice; it then notes the main window's first frame on screen and closes
 // the window, and the program ends as it does when the user closes it.
 //   load_probe <roster.csv>
-#include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
 
 #include <chrono>
@@ -41,15 +40,6 @@ class ChosenRoster : public Prompts {
     std::string m_path;
 };
 
-bench::FirstFrameWatch* g_watch = nullptr;
-
-// The program makes its toolkit application itself; the watch goes on it as it is made.
-void WatchApplication() {
-    if (g_watch != nullptr)
-        QCoreApplication::instance()->installEventFilter(g_watch);
-}
-Q_COREAPP_STARTUP_FUNCTION(WatchApplication)
-
 CLumivoDlg* MainDialog() {
     return dynamic_cast<CLumivoDlg*>(AfxGetMainWnd());
 }
@@ -81,11 +71,9 @@ int main(int argc, char** argv) {
             records = main->Pool().GetSize();
             main->PostMessage(WM_CLOSE);
         });
-    g_watch = &watch;
     CLumivoApp app;
     // The toolkit sees the program's name alone, as it would in the executable.
     const int code = platform::RunApplication(1, argv);
-    g_watch = nullptr;
     if (code != 0 || prompts.boxes != 0 || watch.ShownAt() == 0 || !watch.Unexpected().isEmpty()) {
         std::fprintf(
             stderr,

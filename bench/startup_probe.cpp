@@ -2,7 +2,6 @@
 // its own prompts, through the same entry as its executable: the probe only watches for
 // the dialog's first frame, notes it and cancels the dialog, and the program then ends as
 // it does when the user cancels.
-#include <QtCore/QCoreApplication>
 #include <QtWidgets/QFileDialog>
 
 #include <chrono>
@@ -11,19 +10,6 @@
 #include "app/lumivo_app.h"
 #include "bench/first_frame.h"
 #include "platform/ui/app.h"
-
-namespace {
-
-bench::FirstFrameWatch* g_watch = nullptr;
-
-// The program makes its toolkit application itself; the watch goes on it as it is made.
-void WatchApplication() {
-    if (g_watch != nullptr)
-        QCoreApplication::instance()->installEventFilter(g_watch);
-}
-Q_COREAPP_STARTUP_FUNCTION(WatchApplication)
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const long long mainAt = bench::SteadyNowNs();
@@ -37,10 +23,8 @@ int main(int argc, char** argv) {
             QMetaObject::invokeMethod(static_cast<QFileDialog*>(&shown), &QDialog::reject,
                                       Qt::QueuedConnection);
         });
-    g_watch = &watch;
     CLumivoApp app;
     const int code = platform::RunApplication(argc, argv);
-    g_watch = nullptr;
     if (code != 0 || watch.ShownAt() == 0 || !watch.Unexpected().isEmpty()) {
         std::fprintf(
             stderr, "startup_probe: Lumivo ended with %d; its file dialog %s%s%s\n", code,
