@@ -271,14 +271,13 @@ void Register() {
                 ->ReportAggregatesOnly(true);
         }
     }
-    for (std::int64_t records : kRosterSizes)
-        for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le})
-            benchmark::RegisterBenchmark(("memory/" + std::string(bench::EncodingName(encoding)) +
-                                          "/" + std::to_string(records))
-                                             .c_str(),
-                                         PoolMemory, records, encoding)
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+    // The table's memory rows are of the 1M-record rosters.
+    for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le})
+        benchmark::RegisterBenchmark(
+            ("memory/" + std::string(bench::EncodingName(encoding)) + "/1000000").c_str(),
+            PoolMemory, std::int64_t{1'000'000}, encoding)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("fair_index", FairIndex)->Arg(1'000)->Arg(1'000'000);
     benchmark::RegisterBenchmark("remove_at_0", RemoveFirst)
         ->Arg(1'000'000)

@@ -25,8 +25,7 @@ trap 'rm -rf "$work"' EXIT
 export LUMIVO_BENCH_KEEP_ROSTERS="$work/rosters"
 
 echo "Running lumivo_bench (a few minutes; the rosters go to a temporary folder)..." >&2
-# The generated rosters land under TMPDIR, here inside the folder removed on exit.
-TMPDIR="$work" "$build/bench/lumivo_bench" --benchmark_format=json >"$work/bench.json"
+"$build/bench/lumivo_bench" --benchmark_format=json >"$work/bench.json"
 
 echo "Timing the end-to-end load and the start-up pair..." >&2
 python3 "$here/report.py" --bench "$work/bench.json" --probe "$build/bench/startup_probe" \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the suite, the run command's private virtual screen, the same suite under
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, the window-free part built
-# for Windows and run under Wine, the fuzz targets for a bounded time, the real-window tests
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, the Windows build and its
+# tests under Wine, the fuzz targets for a bounded time, the real-window tests
 # and a draw run by keys alone with the screen reader listening.
 set -euo pipefail
 cd "$(dirname "$0")/.."

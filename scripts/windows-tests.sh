@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build under Wine: cross-builds the window-free part of Lumivo with mingw-w64
-# (cmake/mingw-w64.cmake) and runs its tests through ctest, in a fresh Wine prefix on a
-# virtual screen of its own, both gone when the script ends.
+# The Windows build under Wine: cross-builds Lumivo.exe and its tests with mingw-w64
+# (cmake/mingw-w64.cmake), runs the tests through ctest and then Lumivo.exe in real windows,
+# its installer and portable zip, in a fresh Wine prefix on a virtual screen of its own,
+# both gone when the script ends.
 #
 #   bash scripts/windows-tests.sh [build-dir]   (default build-windows, or $LUMIVO_WINDOWS_BUILD_DIR)
 set -euo pipefail
