@@ -132,9 +132,6 @@ class CWnd : public CCmdTarget {
     std::vector<Current> m_current;
 };
 
-// The focused control's wrapper, or null.
-CWnd* GetFocusWnd();
-
 // Dispatches every message waiting for the thread, repaints and input included, straight
 // to its window: the dialogs' own keyboard handling (Esc, Enter, Tab) is off meanwhile.
 void FlushMessageQueue();

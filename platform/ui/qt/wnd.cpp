@@ -394,15 +394,3 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return platform::ControlDefault(m_hWnd, message, wParam, lParam);
 }
 
-CWnd* GetFocusWnd() {
-    HWND hWnd = platform::WindowFromWidget(QApplication::focusWidget());
-    if (hWnd == nullptr)
-        return nullptr;
-    if (!hWnd->attached.empty())
-        return hWnd->attached.front();
-    if (!hWnd->generic) {
-        hWnd->generic = std::make_unique<CWnd>();
-        hWnd->generic->m_hWnd = hWnd;
-    }
-    return hWnd->generic.get();
-}

@@ -172,7 +172,6 @@ BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {
 }  // namespace platform
 
 struct CDialog::ModalState {
-    HWND hWnd = nullptr;
     int result = -1;
     bool ended = false;
 };
@@ -261,7 +260,6 @@ INT_PTR CDialog::DoModal() {
             ::EnableWindow(owner, TRUE);
         return -1;
     }
-    m_modal->hWnd = hWnd;
     m_running = true;
     ShowDefaultButton(hWnd);
     // A dialog ended, or the program asked to quit, while it was being initialised is never

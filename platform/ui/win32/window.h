@@ -66,7 +66,5 @@ CString KeptEditText(HWND hWnd, const CString& shown);
 HWND RestyleEdit(HWND hWnd, DWORD old, DWORD style);
 // A modal loop met a quit request with this code.
 void NoteQuit(int code);
-// True while the message flush runs: the dialogs' keyboard handling is off.
-bool InMessageFlush();
 
 }  // namespace platform::win32

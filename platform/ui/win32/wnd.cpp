@@ -32,7 +32,6 @@ void ReleaseOne(WindowInfo& info) {
         info.generic->m_hWnd = nullptr;
 }
 
-int g_flushDepth = 0;
 
 }  // namespace
 
@@ -151,15 +150,7 @@ HINSTANCE ModuleInstance() {
     return ::GetModuleHandleW(nullptr);
 }
 
-bool InMessageFlush() {
-    return g_flushDepth > 0;
-}
-
 void FlushAll() {
-    ++g_flushDepth;
-    struct Leave {
-        ~Leave() { --g_flushDepth; }
-    } leave;
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -385,10 +376,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND || message == WM_ICONERASEBKGND)
         wParam = reinterpret_cast<WPARAM>(reinterpret_cast<CDC*>(wParam)->GetImpl()->hdc);
     return ::CallWindowProcW(info->systemProc, m_hWnd, message, wParam, lParam);
-}
-
-CWnd* GetFocusWnd() {
-    return platform::win32::WrapperOf(::GetFocus());
 }
 
 void FlushMessageQueue() {
