@@ -22,6 +22,23 @@ bool ControlContainerEnabled() {
 HelpRequest LastHelpRequest() {
     return g_lastHelp;
 }
+
+void NameApplication(CWinApp& app, const CString& exeBaseName, const CString& helpFilePath) {
+    app.m_pszExeName = exeBaseName;
+    if (app.m_pszAppName.IsEmpty())
+        app.m_pszAppName = app.m_pszExeName;
+    app.m_pszHelpFilePath = helpFilePath;
+}
+
+int RunApplicationObject(CWinApp& app) {
+    try {
+        if (app.InitInstance())
+            return app.Run();
+    } catch (const CException& e) {
+        ReportException(e);
+    }
+    return app.ExitInstance();
+}
 }  // namespace platform
 
 CWinApp* AfxGetApp() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/core/exceptions.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/prompts.h"
@@ -23,6 +24,12 @@ struct BinaryResource {
     std::size_t size;
 };
 const BinaryResource* FindBinaryResource(ResourceKind kind, UINT id);
+// The backends' start-up, in the same steps: the application takes its executable's base
+// name (and that as its name when it has none of its own) and the help file beside it...
+void NameApplication(CWinApp& app, const CString& exeBaseName, const CString& helpFilePath);
+// ...and runs: InitInstance, then Run; a layer's exception that leaves either is reported.
+// The exit code.
+int RunApplicationObject(CWinApp& app);
 // Selects the whole text of an edit control, as a failed validation leaves it.
 void SelectAllText(CWnd& edit);
 }  // namespace platform

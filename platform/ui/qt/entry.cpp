@@ -41,22 +41,15 @@ int RunApplication(int argc, char** argv) {
     if (app == nullptr)
         return 1;
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    app->m_pszExeName = FromQString(exe.completeBaseName());
-    if (app->m_pszAppName.IsEmpty())
-        app->m_pszAppName = app->m_pszExeName;
+    NameApplication(
+        *app, FromQString(exe.completeBaseName()),
+        FromQString(QDir::toNativeSeparators(exe.absolutePath() + QLatin1Char('/') +
+                                             exe.completeBaseName() + QStringLiteral(".HLP"))));
     QCoreApplication::setApplicationName(ToQString(app->m_pszAppName));
 #ifdef APP_VERSION
     QCoreApplication::setApplicationVersion(QStringLiteral(APP_VERSION));
 #endif
-    app->m_pszHelpFilePath = FromQString(QDir::toNativeSeparators(
-        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".HLP")));
-    try {
-        if (app->InitInstance())
-            return app->Run();
-    } catch (const CException& e) {
-        ReportException(e);
-    }
-    return app->ExitInstance();
+    return RunApplicationObject(*app);
 }
 
 }  // namespace platform

@@ -1,17 +1,16 @@
 // The process on Win32: entry, quit requests, restart registration and the system's clock.
 #include "platform/ui/app.h"
 
-#include <cwchar>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
+#include <string_view>
 
 #include "platform/core/clock.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/win32/window.h"
-
-#include <shellapi.h>
 
 namespace {
 int g_quitCode = 0;
@@ -85,6 +84,33 @@ CString BaseName(const CString& path) {
     return CString(name);
 }
 
+// "C:\dir\Lumivo.exe" -> "C:\dir\Lumivo.HLP": the help file beside the executable.
+CString HelpFileBeside(const CString& exe) {
+    std::u16string_view path = exe.View();
+    const auto slash = path.find_last_of(u"\\/");
+    if (const auto dot = path.rfind(u'.'); dot != path.npos && (slash == path.npos || dot > slash))
+        path = path.substr(0, dot);
+    return CString(path) + u".HLP";
+}
+
+// The command line after the program's name, exactly as it was given (quotes and all), so
+// that a restart gets the same arguments back. The name ends at its closing quote when it
+// starts with one, else at the first blank, as the system splits it.
+CString ArgumentsAsGiven() {
+    std::wstring_view line = ::GetCommandLineW();
+    std::size_t end = 0;
+    if (!line.empty() && line[0] == L'"') {
+        end = line.find(L'"', 1);
+        end = end == line.npos ? line.size() : end + 1;
+    } else {
+        end = std::min(line.find_first_of(L" \t"), line.size());
+    }
+    line.remove_prefix(end);
+    while (!line.empty() && (line.front() == L' ' || line.front() == L'\t'))
+        line.remove_prefix(1);
+    return platform::win32::FromWide(line.data(), line.size());
+}
+
 CString NewIdentifier() {
     std::random_device random;
     char16_t text[40];
@@ -144,26 +170,13 @@ void PrepareProcess() {
 
 int RunApplication(int, char**) {
     InstallToolkitClock();
-    // The arguments as the system gave them, in UTF-16; the first is the program.
-    int count = 0;
-    if (LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i) {
-            if (i > 1)
-                g_arguments += u" ";
-            g_arguments += win32::FromWide(args[i], std::wcslen(args[i])).View();
-        }
-        ::LocalFree(args);
-    }
+    g_arguments = ArgumentsAsGiven();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 1;
     const CString exe = ModuleFileName();
-    app->m_pszExeName = BaseName(exe);
-    if (app->m_pszAppName.IsEmpty())
-        app->m_pszAppName = app->m_pszExeName;
-    if (!app->InitInstance())
-        return app->ExitInstance();
-    return app->Run();
+    NameApplication(*app, BaseName(exe), HelpFileBeside(exe));
+    return RunApplicationObject(*app);
 }
 }  // namespace platform
 
