@@ -15,7 +15,10 @@ uninstall_value() {
 uninstall_key_gone() { ! in_background wine_run reg query "$installer_uninstall_key" >/dev/null 2>&1; }
 
 installer_check() {
-  local setup=$build/Lumivo-1.0.0.1-setup.exe exe=$build/packaging/Lumivo.exe
+  local version_built
+  version_built=$(project_version "$build")
+  [[ -n $version_built ]] || fail "no project version in $build/CMakeCache.txt"
+  local setup=$build/Lumivo-$version_built-setup.exe exe=$build/packaging/Lumivo.exe
   local folder="$WINEPREFIX/drive_c/Program Files/Lumivo"
   local shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Lumivo.lnk"
   local installed='C:\Program Files\Lumivo\Lumivo.exe'
@@ -38,7 +41,7 @@ installer_check() {
   version=$(uninstall_value DisplayVersion)
   publisher=$(uninstall_value Publisher)
   icon=$(uninstall_value DisplayIcon)
-  [[ $version == 1.0.0.1 ]] || fail "the uninstall entry's DisplayVersion is \"$version\""
+  [[ $version == "$version_built" ]] || fail "the uninstall entry's DisplayVersion is \"$version\""
   [[ $publisher == "the Lumivo developers" ]] ||
     fail "the uninstall entry's Publisher is \"$publisher\""
   [[ $icon == "$installed,0" ]] ||

@@ -14,6 +14,10 @@ source "$wine_lib_dir/../window/lib.sh"
 
 wine_pids=()
 wine_started=
+# The version the build in folder $1 gives the packages (the project's, from its cache).
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}
 # Runs a Windows program: the cross build's own emulator, which refuses to run without a
 # prefix.
 wine_run() { "$wine_lib_dir/../../cmake/wine-run.sh" "$@"; }

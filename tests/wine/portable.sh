@@ -13,7 +13,9 @@ folder_state() {
 }
 
 portable_check() {
-  local zip=$build/Lumivo-1.0.0.1-portable.zip scratch folder listing before after entries
+  local zip
+  zip=$build/Lumivo-$(project_version "$build")-portable.zip
+  local scratch folder listing before after entries
   [[ -f $zip ]] || fail "no zip at $zip (target lumivo_portable)"
   zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
   scratch=$(mktemp -d -t lumivo-portable.XXXXXX) || fail "no temporary folder"
