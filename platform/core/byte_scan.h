@@ -96,6 +96,21 @@ inline const char* FindNonAscii(const char* p, const char* end) noexcept {
     return p;
 }
 
+// The first byte at or after p that is `a` or `b`, or end.
+inline const char* FindEither(const char* p, const char* end, char a, char b) noexcept {
+#ifdef LUMIVO_SSE2
+    const __m128i first = _mm_set1_epi8(a);
+    const __m128i second = _mm_set1_epi8(b);
+    if (const char* found = detail::FindFirst(p, end, [&](__m128i v) {
+            return _mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second));
+        }))
+        return found;
+#endif
+    while (p != end && *p != a && *p != b)
+        ++p;
+    return p;
+}
+
 // How many of the bytes from p to end are `byte`.
 inline std::size_t CountByte(const char* p, const char* end, char byte) noexcept {
     std::size_t count = 0;

@@ -64,6 +64,9 @@ class TextStream {
     BOOL ReadLine(std::string_view& line);
 
   private:
+    // A line that ends at an LF in the text already read and holds nothing that needs more
+    // than cutting out, as nearly every line; false when the line needs ReadLine's full look.
+    bool ReadPlainLine(std::string_view& line);
     // Where `more` bytes can be written behind the text, the buffer grown if need be.
     char* Room(std::size_t more);
     // Adds bytes of the file to the text: a UTF-16 file's decoded, a UTF-8 file's as they are.
@@ -79,14 +82,17 @@ class TextStream {
     std::size_t m_chunkBytes;
     platform::Utf16LeDecoder m_utf16;
     // The text not yet given out, from m_pos to m_size. A UTF-8 file's bytes stand here as
-    // they are, checked line by line as each is given out: a line that is well-formed, as
+    // they are, checked as far as they are read (m_plainEnd): a line that is well-formed, as
     // nearly every one is, goes out as it stands, and only another is decoded. A UTF-16
     // file's text stands here decoded. Never zeroed first, since every byte up to m_size is
     // written before it is read.
     std::unique_ptr<char[]> m_text;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
-    std::size_t m_pos = 0;            // start of the next line
+    std::size_t m_pos = 0;  // start of the next line
+    // The text from m_pos up to here is known to be well-formed and to hold no NUL and no
+    // 0x1A, so a line that ends within it goes out as it stands.
+    std::size_t m_plainEnd = 0;
     bool m_eofSeen = false;           // every byte read
     bool m_ended = false;             // 0x1A met, or nothing left
     std::unique_ptr<char[]> m_chunk;  // a UTF-16 file's bytes on their way to the text
@@ -130,6 +136,7 @@ bool TextStream::Fill() {
     if (m_pos > 0) {
         std::memmove(m_text.get(), m_text.get() + m_pos, m_size - m_pos);
         m_size -= m_pos;
+        m_plainEnd = m_plainEnd > m_pos ? m_plainEnd - m_pos : 0;
         m_pos = 0;
     }
     // A UTF-8 file is read straight into the text; a UTF-16 one is decoded on its way there.
@@ -174,11 +181,42 @@ std::string_view TextStream::Line(std::size_t lineEnd, bool nul, std::size_t bey
     return m_decoded;
 }
 
+bool TextStream::ReadPlainLine(std::string_view& line) {
+    if (m_pos == m_size)
+        return false;  // perhaps no buffer yet
+    const char* const begin = m_text.get();
+    const auto* const lineFeed =
+        static_cast<const char*>(std::memchr(begin + m_pos, '\n', m_size - m_pos));
+    if (lineFeed == nullptr)
+        return false;
+    const auto stop = static_cast<std::size_t>(lineFeed - begin);
+    if (stop > m_plainEnd) {
+        // Everything read so far is checked at once: lines are short, chunks are not. A
+        // UTF-16 file's text is well-formed as decoded.
+        const char* const from = begin + std::max(m_plainEnd, m_pos);
+        const char* const end = begin + m_size;
+        m_plainEnd = static_cast<std::size_t>(
+            (m_encoding == Encoding::Utf8 ? platform::FindIllFormedOr(from, end, '\0', '\x1A')
+                                          : platform::bytes::FindEither(from, end, '\0', '\x1A')) -
+            begin);
+        if (stop > m_plainEnd)
+            return false;
+    }
+    std::size_t lineEnd = stop;
+    if (lineEnd > m_pos && begin[lineEnd - 1] == '\r')
+        --lineEnd;
+    line = std::string_view(begin + m_pos, lineEnd - m_pos);
+    m_pos = stop + 1;
+    return true;
+}
+
 BOOL TextStream::ReadLine(std::string_view& line) {
     if (ReadShouldFail())
         throw CFileException();
     if (m_ended)
         return FALSE;
+    if (ReadPlainLine(line))
+        return TRUE;
     std::size_t scan = m_pos;
     bool nul = false;  // a NUL ends the line's text early
     // Where in the line its first byte from 0x80 stands, if it has one: from there on its

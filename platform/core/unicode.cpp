@@ -108,22 +108,131 @@ char* Utf16LeDecoder::Finish(char* out) {
 }
 
 namespace {
-// Where the well-formed UTF-8 from p on ends: at end, or at the first byte of an ill-formed
-// sequence. ASCII is skipped 16 bytes at a time.
-const char* WellFormedEnd(const char* p, const char* end) noexcept {
-    p = bytes::FindNonAscii(p, end);
+
+// Bytes that end plain text early besides ill-formed UTF-8; none for a plain check.
+struct StopBytes {
+    bool any;
+    char first;
+    char second;
+    bool Has(unsigned char b) const noexcept {
+        return any &&
+               (b == static_cast<unsigned char>(first) || b == static_cast<unsigned char>(second));
+    }
+};
+
+// One character at a time from p, a character's start: the first stop byte or first byte of
+// an ill-formed sequence, or end.
+const char* FirstTroubleByByte(const char* p, const char* end, StopBytes stops) noexcept {
     while (p != end) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b < 0x80) {
+            if (stops.Has(b))
+                return p;
+            ++p;
+            continue;
+        }
         const int length = SequenceLength(p, static_cast<std::size_t>(end - p));
         if (length <= 0)
             return p;
         p += length;
-        // Characters beyond ASCII come in runs (a name in Chinese).
-        if (p != end && static_cast<unsigned char>(*p) < 0x80)
-            p = bytes::FindNonAscii(p, end);
     }
     return end;
 }
+
+#ifdef LUMIVO_SSE2
+__m128i Bytes(unsigned char b) noexcept {
+    return _mm_set1_epi8(static_cast<char>(b));
+}
+
+// The lanes of v that break well-formed UTF-8, given the 16 bytes in front of it: a
+// continuation byte where none is due or another byte where one is, a byte that starts no
+// sequence, and a second byte that makes an overlong form, a surrogate or a value beyond
+// U+10FFFF. Comparisons are signed, so 0x80 to 0xBF are the lanes below -64.
+unsigned IllFormedLanes(__m128i v, __m128i before) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i back1 = _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(before, 15));
+    const __m128i back2 = _mm_or_si128(_mm_slli_si128(v, 2), _mm_srli_si128(before, 14));
+    const __m128i back3 = _mm_or_si128(_mm_slli_si128(v, 3), _mm_srli_si128(before, 13));
+    // A continuation byte is due one byte after a lead from C0, two after one from E0,
+    // three after one from F0: exactly where these saturating differences are not 0.
+    const __m128i due = _mm_or_si128(
+        _mm_subs_epu8(back1, Bytes(0xBF)),
+        _mm_or_si128(_mm_subs_epu8(back2, Bytes(0xDF)), _mm_subs_epu8(back3, Bytes(0xEF))));
+    const __m128i continuation = _mm_cmplt_epi8(v, Bytes(0xC0));
+    __m128i bad = _mm_xor_si128(_mm_cmpgt_epi8(due, zero), continuation);
+    // C0, C1 and F5 to FF start nothing.
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi8(_mm_and_si128(v, Bytes(0xFE)), Bytes(0xC0)));
+    bad = _mm_or_si128(bad, _mm_cmpgt_epi8(_mm_subs_epu8(v, Bytes(0xF4)), zero));
+    const auto after = [&](unsigned char lead, __m128i wrong) {
+        bad = _mm_or_si128(bad, _mm_and_si128(_mm_cmpeq_epi8(back1, Bytes(lead)), wrong));
+    };
+    after(0xE0, _mm_cmplt_epi8(v, Bytes(0xA0)));  // overlong
+    after(0xED, _mm_cmpgt_epi8(v, Bytes(0x9F)));  // surrogate
+    after(0xF0, _mm_cmplt_epi8(v, Bytes(0x90)));  // overlong
+    after(0xF4, _mm_cmpgt_epi8(v, Bytes(0x8F)));  // beyond U+10FFFF
+    return static_cast<unsigned>(_mm_movemask_epi8(bad));
+}
+
+unsigned StopLanes(__m128i v, StopBytes stops) noexcept {
+    if (!stops.any)
+        return 0;
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(stops.first)),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(stops.second)))));
+}
+
+// The start of the character that p falls in, p itself when it starts one; the bytes from
+// start to p are well-formed.
+const char* CharacterStart(const char* p, const char* start) noexcept {
+    for (std::ptrdiff_t back = 1; back <= 3 && p - back >= start; ++back) {
+        const auto b = static_cast<unsigned char>(p[-back]);
+        if (b < 0x80)
+            return p;
+        if (b >= 0xC0) {
+            const std::ptrdiff_t length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            return length > back ? p - back : p;
+        }
+    }
+    return p;
+}
+#endif
+
+// FirstTroubleByByte, 16 bytes at a time where the processor allows: a block is checked
+// whole, and only one that holds the trouble is looked at again byte by byte.
+const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexcept {
+#ifdef LUMIVO_SSE2
+    const char* const start = p;
+    __m128i before = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if ((StopLanes(v, stops) | IllFormedLanes(v, before)) != 0)
+            return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+        before = v;
+    }
+    // The last bytes, padded with spaces: a sequence cut off by the end is missing its
+    // continuation there. A space that is a stop byte only costs a look byte by byte.
+    alignas(16) char last[16];
+    std::memset(last, ' ', sizeof last);
+    std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
+    if ((StopLanes(v, stops) | IllFormedLanes(v, before)) == 0)
+        return end;
+    return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+#else
+    return FirstTroubleByByte(p, end, stops);
+#endif
+}
+
+// Where the well-formed UTF-8 from p on ends: at end, or at the first byte of an ill-formed
+// sequence.
+const char* WellFormedEnd(const char* p, const char* end) noexcept {
+    return FirstTrouble(p, end, StopBytes{false, 0, 0});
+}
 }  // namespace
+
+const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop) noexcept {
+    return FirstTrouble(p, end, StopBytes{true, stop, alsoStop});
+}
 
 bool IsWellFormedUtf8(std::string_view bytes) noexcept {
     const char* const end = bytes.data() + bytes.size();

@@ -109,25 +109,92 @@ TEST(DecodeUtf8, MalformedInputByMaximalSubparts) {
     }
 }
 
-// The reader checks a UTF-8 file's lines as they stand in its buffer. Read a few bytes at a
-// time, so that a read ends inside every sequence, the lines must come out as decoded
-// whole: a sequence cut short by a line end and one cut off by the end of the file.
+// The reader checks a UTF-8 file's text as it stands in its buffer, as far as it has read.
+// Read a few bytes at a time, so that a read ends inside every sequence and the text moves
+// in the buffer between lines (the long first line makes it move far), the lines must come
+// out as decoded whole: a sequence cut short by a line end and one cut off by the end of
+// the file, behind plain lines and between them.
 TEST(DecodeUtf8, MalformedInputReadInPiecesOfEverySize) {
     for (const DecodeCase& c : kUtf8Cases) {
         SCOPED_TRACE(c.name);
-        const Bytes bytes = "a" + c.bytes + "\n" + "b" + c.bytes;
+        const Bytes bytes = "a plain line, longer than those behind it\nok\na" + c.bytes +
+                            "\nplain\nb" + c.bytes + "\nc" + c.bytes;
+        const std::vector<std::u16string> lines = {u"a plain line, longer than those behind it",
+                                                   u"ok",
+                                                   u"a" + c.units,
+                                                   u"plain",
+                                                   u"b" + c.units,
+                                                   u"c" + c.units};
         for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
             TextStreamPtr stream;
             ASSERT_EQ(OpenTextStreamFromBytes(&stream, bytes, piece), 0);
             CStdioFile file(std::move(stream));
             CString line;
-            ASSERT_TRUE(file.ReadString(line));
-            EXPECT_EQ(line, u"a" + c.units) << "pieces of " << piece;
-            ASSERT_TRUE(file.ReadString(line));
-            EXPECT_EQ(line, u"b" + c.units) << "pieces of " << piece;
+            for (const std::u16string& expected : lines) {
+                ASSERT_TRUE(file.ReadString(line));
+                EXPECT_EQ(line, expected) << "pieces of " << piece;
+            }
             EXPECT_FALSE(file.ReadString(line));
         }
     }
+}
+
+// Where a case's first U+FFFD comes from: the bytes of the units before it, which are
+// well-formed; npos when it has none.
+std::size_t FirstIllFormedByte(const DecodeCase& c) {
+    const std::size_t unit = c.units.find(R);
+    return unit == std::u16string::npos ? std::string::npos
+                                        : coretest::ToUtf8(c.units.substr(0, unit)).size();
+}
+
+// The check looks at 16 bytes at a time, and at the last few on their own: every case at
+// every place in a longer text, behind characters of every length (so that sequences cross
+// the 16-byte steps) and in front of ASCII of every length (so that the range ends anywhere
+// in the last step, also right behind a sequence cut off by it).
+TEST(FindIllFormedOr, FindsTheFirstTroubleWhereverItStands) {
+    const std::vector<std::u16string> before = {u"a", u"b",  u"陈", u"c",  u"é", u"\U0001F600",
+                                                u"d", u"z",  u"晨", u"曦", u"f", u"g",
+                                                u"h", u"羽", u"毛", u"球", u"i", u"é"};
+    for (const DecodeCase& c : kUtf8Cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t trouble = FirstIllFormedByte(c);
+        std::string front;
+        for (std::size_t characters = 0; characters <= before.size(); ++characters) {
+            if (characters > 0)
+                front += coretest::ToUtf8(before[characters - 1]);
+            for (std::size_t tail = 0; tail <= 20; ++tail) {
+                const Bytes text = front + c.bytes + std::string(tail, 'x');
+                const char* const end = text.data() + text.size();
+                const auto found = static_cast<std::size_t>(
+                    platform::FindIllFormedOr(text.data(), end, '\0', '\x1A') - text.data());
+                EXPECT_EQ(found,
+                          trouble == std::string::npos ? text.size() : front.size() + trouble)
+                    << characters << " characters in front, " << tail << " bytes behind";
+                EXPECT_EQ(platform::IsWellFormedUtf8(text), trouble == std::string::npos);
+                EXPECT_EQ(DecodeUtf8(text),
+                          platform::WidenUtf8(front) + c.units + std::u16string(tail, u'x'));
+            }
+        }
+    }
+}
+
+// The two stop bytes end the plain text wherever they stand, in well-formed text or not; any
+// other byte below 0x80 is text.
+TEST(FindIllFormedOr, StopsAtEitherStopByte) {
+    const std::string text = coretest::ToUtf8(u"Ann,陈晨曦,555-0100,\t\r书法社 and Rowing Club, é");
+    for (const char stop : {'\0', '\x1A'}) {
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+                continue;  // not the start of a character
+            const std::string stopped = text.substr(0, at) + stop + text.substr(at);
+            const char* const found = platform::FindIllFormedOr(
+                stopped.data(), stopped.data() + stopped.size(), '\0', '\x1A');
+            EXPECT_EQ(found - stopped.data(), static_cast<std::ptrdiff_t>(at))
+                << "stop " << int{stop} << " at " << at;
+        }
+    }
+    EXPECT_EQ(platform::FindIllFormedOr(text.data(), text.data() + text.size(), '\0', '\x1A'),
+              text.data() + text.size());
 }
 
 TEST(Utf16LeDecoder, UnpairedSurrogatesAndALoneLastByte) {
