@@ -85,7 +85,7 @@ std::uint64_t Grown(std::uint64_t room, std::uint64_t needed, std::uint64_t leas
 
 }  // namespace
 
-std::uint32_t CStringArray::EndAt(const Block* block, std::size_t i) noexcept {
+std::uint32_t CStringArray::EndAt(Block* block, std::size_t i) noexcept {
     const unsigned char* const at = EndsOf(block) + i * EndBytes(block);
     switch (EndBytes(block)) {
         case 1:
@@ -120,36 +120,51 @@ void CStringArray::SetEnd(Block* block, std::size_t i, std::uint32_t end) noexce
     }
 }
 
-void CStringArray::ResolveEnds() const noexcept {
-    Block* const block = m_block;
-    if (block == nullptr || !block->pendingEnds)
-        return;
-    // The split put the end of its last piece in place, and the index of its first piece
-    // in the slot before; the separator is the byte behind the last piece.
-    const std::uint32_t last = block->count - 1;
-    const std::uint32_t end = EndAt(block, last);
-    std::uint32_t next = EndAt(block, last - 1);
-    std::uint32_t at = next == 0 ? 0 : EndAt(block, next - 1) + 1;
-    const unsigned char* const bytes = Bytes(block);
-    const unsigned char separator = bytes[end];
-    for (; next < last; ++at)
-        if (bytes[at] == separator)
-            SetEnd(block, next++, at);
-    block->pendingEnds = 0;
-}
-
 std::size_t CStringArray::BlockBytes(std::uint64_t fieldRoom, std::uint64_t byteRoom) noexcept {
     return sizeof(Block) + fieldRoom * EndBytes(byteRoom) + byteRoom;
 }
 
-void CStringArray::FreeBlock(Block* block) noexcept {
-    const std::size_t bytes = BlockBytes(block->fieldRoom, block->byteRoom);
-    block->~Block();
-    platform::FreePackedBlock(block, bytes);
+CStringArray::Block* CStringArray::NewBlock(std::uint64_t fieldRoom, std::uint64_t byteRoom) {
+    if (fieldRoom > kMaxFields || byteRoom > kMaxBytes)
+        throw CMemoryException();
+    static_assert(alignof(Block) <= platform::kPackedAlignment);
+    void* storage = platform::AllocatePackedBlock(BlockBytes(fieldRoom, byteRoom));
+    return new (storage) Block{Head{0, static_cast<std::uint32_t>(byteRoom)}, 0,
+                               static_cast<std::uint32_t>(fieldRoom)};
 }
 
-bool CStringArray::Fits(std::uint64_t fields, std::uint64_t bytes) const noexcept {
-    return m_block != nullptr && fields <= m_block->fieldRoom && bytes <= m_block->byteRoom;
+void CStringArray::FreeStorage() noexcept {
+    if (m_head == nullptr)
+        return;
+    if (IsLine()) {
+        Line* const line = AsLine();
+        const std::size_t bytes = LineBlockBytes(line->head.bytes);
+        line->~Line();
+        platform::FreePackedBlock(line, bytes);
+    } else {
+        Block* const block = AsBlock();
+        const std::size_t bytes = BlockBytes(block->fieldRoom, block->head.bytes);
+        block->~Block();
+        platform::FreePackedBlock(block, bytes);
+    }
+    m_head = nullptr;
+}
+
+INT_PTR CStringArray::GetSize() const noexcept {
+    if (m_head == nullptr)
+        return 0;
+    if (!IsLine())
+        return AsBlock()->count;
+    const auto* const bytes = reinterpret_cast<const char*>(LineBytes(AsLine()));
+    const std::size_t size = m_head->bytes;
+    // The separator stands behind the line's bytes.
+    return static_cast<INT_PTR>(platform::bytes::CountByte(bytes, bytes + size, bytes[size]) + 1);
+}
+
+std::size_t CStringArray::StoredBytes() const noexcept {
+    if (m_head == nullptr)
+        return 0;
+    return IsLine() ? std::size_t{m_head->bytes} + 1 : BytesUsed(AsBlock());
 }
 
 INT_PTR CStringArray::Checked(INT_PTR index) const {
@@ -158,92 +173,129 @@ INT_PTR CStringArray::Checked(INT_PTR index) const {
     return index;
 }
 
-void CStringArray::Regrow(std::uint64_t fieldRoom, std::uint64_t byteRoom) {
-    if (fieldRoom > kMaxFields || byteRoom > kMaxBytes)
-        throw CMemoryException();
-    static_assert(alignof(Block) <= platform::kPackedAlignment);
-    void* storage = platform::AllocatePackedBlock(BlockBytes(fieldRoom, byteRoom));
-    Block* const block = new (storage) Block{};
-    block->fieldRoom = static_cast<std::uint32_t>(fieldRoom);
-    block->byteRoom = static_cast<std::uint32_t>(byteRoom);
-    if (m_block != nullptr) {
-        block->count = m_block->count;
-        for (std::uint32_t i = 0; i < m_block->count; ++i)
-            SetEnd(block, i, EndAt(m_block, i));
-        std::memcpy(Bytes(block), Bytes(m_block), BytesUsed());
-        FreeBlock(m_block);
+CStringArray::Block* CStringArray::Texts(std::uint64_t fieldRoom, std::uint64_t byteRoom) {
+    if (m_head != nullptr && !IsLine()) {
+        Block* const block = AsBlock();
+        if (fieldRoom <= block->fieldRoom && byteRoom <= block->head.bytes)
+            return block;
     }
-    m_block = block;
+    Block* const block = NewBlock(fieldRoom, byteRoom);
+    if (IsLine()) {
+        // The line's separators are the bytes behind its pieces; its last byte, the one
+        // behind the last piece.
+        Line* const line = AsLine();
+        const unsigned char* const bytes = LineBytes(line);
+        const std::uint32_t size = line->head.bytes;
+        std::memcpy(Bytes(block), bytes, size + 1);
+        for (std::uint32_t at = 0; at < size; ++at)
+            if (bytes[at] == bytes[size])
+                SetEnd(block, block->count++, at);
+        SetEnd(block, block->count++, size);
+    } else if (m_head != nullptr) {
+        Block* const old = AsBlock();
+        block->count = old->count;
+        for (std::uint32_t i = 0; i < old->count; ++i)
+            SetEnd(block, i, EndAt(old, i));
+        std::memcpy(Bytes(block), Bytes(old), BytesUsed(old));
+    }
+    FreeStorage();
+    m_head = &block->head;
+    return block;
+}
+
+std::uint64_t CStringArray::FieldRoom() const noexcept {
+    if (m_head == nullptr)
+        return 0;
+    return IsLine() ? static_cast<std::uint64_t>(GetSize()) : AsBlock()->fieldRoom;
+}
+
+std::uint64_t CStringArray::ByteRoom() const noexcept {
+    if (m_head == nullptr)
+        return 0;
+    return IsLine() ? StoredBytes() : m_head->bytes;
 }
 
 void CStringArray::Reserve(INT_PTR fields, INT_PTR bytes) {
     if (fields < 0 || bytes < 0)
         throw CInvalidArgException();
-    ResolveEnds();
     const std::uint64_t needFields =
         static_cast<std::uint64_t>(GetSize()) + static_cast<std::uint64_t>(fields);
     // Every text is followed by one byte of its own (see Add).
-    const std::uint64_t needBytes = std::uint64_t{BytesUsed()} + static_cast<std::uint64_t>(bytes) +
+    const std::uint64_t needBytes = std::uint64_t{StoredBytes()} +
+                                    static_cast<std::uint64_t>(bytes) +
                                     static_cast<std::uint64_t>(fields);
-    if (!Fits(needFields, needBytes))
-        Regrow(std::max<std::uint64_t>(needFields, m_block ? m_block->fieldRoom : 0),
-               std::max<std::uint64_t>(needBytes, m_block ? m_block->byteRoom : 0));
+    Texts(std::max(needFields, FieldRoom()), std::max(needBytes, ByteRoom()));
 }
 
 INT_PTR CStringArray::Add(std::u16string_view text) {
-    ResolveEnds();
     const std::uint64_t count = static_cast<std::uint64_t>(GetSize());
-    const std::uint64_t used = BytesUsed();
+    const std::uint64_t used = StoredBytes();
     const std::size_t bytes = EncodedBytes(text);
     // The text and the one byte behind it, which splitting fills with the separator.
     const std::uint64_t needBytes = used + bytes + 1;
-    if (!Fits(count + 1, needBytes)) {
-        const std::uint64_t fieldRoom = m_block ? m_block->fieldRoom : 0;
-        const std::uint64_t byteRoom = m_block ? m_block->byteRoom : 0;
-        Regrow(Grown(fieldRoom, count + 1, 4), Grown(byteRoom, needBytes, 16));
-    }
-    unsigned char* const end = Encode(text, Bytes(m_block) + used);
+    Block* const block = Texts(Grown(FieldRoom(), count + 1, 4), Grown(ByteRoom(), needBytes, 16));
+    unsigned char* const end = Encode(text, Bytes(block) + used);
     *end = 0;
-    SetEnd(m_block, count, static_cast<std::uint32_t>(used + bytes));
-    ++m_block->count;
+    SetEnd(block, count, static_cast<std::uint32_t>(used + bytes));
+    ++block->count;
     return static_cast<INT_PTR>(count);
 }
 
 void CStringArray::AddSplit(std::string_view text, char separator) {
     if (static_cast<unsigned char>(separator) >= 0x80)
         throw CInvalidArgException();
+    if (m_head == nullptr) {
+        // Kept as the line it is: one copy, nothing counted.
+        if (text.size() >= kMaxBytes)
+            throw CMemoryException();
+        static_assert(alignof(Line) <= platform::kPackedAlignment);
+        void* storage = platform::AllocatePackedBlock(LineBlockBytes(text.size()));
+        Line* const line = new (storage) Line{Head{1, static_cast<std::uint32_t>(text.size())}};
+        unsigned char* const bytes = LineBytes(line);
+        std::memcpy(bytes, text.data(), text.size());
+        bytes[text.size()] = static_cast<unsigned char>(separator);
+        m_head = &line->head;
+        return;
+    }
     const std::size_t separators =
         platform::bytes::CountByte(text.data(), text.data() + text.size(), separator);
     Reserve(static_cast<INT_PTR>(separators + 1), static_cast<INT_PTR>(text.size() - separators));
     // The text goes in whole: its separators are the bytes that stand behind each piece,
     // the last piece gets one too.
-    Block* const block = m_block;
-    const std::uint32_t used = BytesUsed();
+    Block* const block = AsBlock();
+    const std::uint32_t used = BytesUsed(block);
     unsigned char* const at = Bytes(block) + used;
     std::memcpy(at, text.data(), text.size());
     at[text.size()] = static_cast<unsigned char>(separator);
-    // Only the last end now (it tells how many bytes are used); the others wait until a
-    // piece is read, their first slot holding where the split began.
-    const std::uint32_t first = block->count;
-    const auto pieces = static_cast<std::uint32_t>(separators + 1);
-    SetEnd(block, first + pieces - 1, used + static_cast<std::uint32_t>(text.size()));
-    if (pieces > 1) {
-        SetEnd(block, first + pieces - 2, first);
-        block->pendingEnds = 1;
-    }
-    block->count = first + pieces;
+    for (std::uint32_t i = 0; i < text.size(); ++i)
+        if (text[i] == separator)
+            SetEnd(block, block->count++, used + i);
+    SetEnd(block, block->count++, used + static_cast<std::uint32_t>(text.size()));
 }
 
 CString CStringArray::GetAt(INT_PTR index) const {
+    if (IsLine()) {
+        // The pieces are found by scanning: a line is short, and few are ever read.
+        if (index < 0)
+            throw CInvalidArgException();
+        const unsigned char* const bytes = LineBytes(AsLine());
+        const unsigned char* const end = bytes + m_head->bytes;
+        const unsigned char separator = *end;
+        const unsigned char* start = bytes;
+        for (INT_PTR i = 0; i < index; ++i) {
+            const void* const next =
+                std::memchr(start, separator, static_cast<std::size_t>(end - start));
+            if (next == nullptr)
+                throw CInvalidArgException();
+            start = static_cast<const unsigned char*>(next) + 1;
+        }
+        const void* const stop =
+            std::memchr(start, separator, static_cast<std::size_t>(end - start));
+        const auto* const pieceEnd = stop ? static_cast<const unsigned char*>(stop) : end;
+        return Decode(start, static_cast<std::size_t>(pieceEnd - start));
+    }
     const auto i = static_cast<std::size_t>(Checked(index));
-    ResolveEnds();
-    const std::uint32_t start = i == 0 ? 0 : EndAt(m_block, i - 1) + 1;
-    return Decode(Bytes(m_block) + start, EndAt(m_block, i) - start);
-}
-
-void CStringArray::RemoveAll() noexcept {
-    if (m_block == nullptr)
-        return;
-    FreeBlock(m_block);
-    m_block = nullptr;
+    Block* const block = AsBlock();
+    const std::uint32_t start = i == 0 ? 0 : EndAt(block, i - 1) + 1;
+    return Decode(Bytes(block) + start, EndAt(block, i) - start);
 }

@@ -79,19 +79,34 @@ TEST(CStringArrayTexts, ReadBackUnitForUnit) {
     }
 }
 
+// Both forms: texts added one by one, and a split line, whose pieces are found by scanning.
 TEST(CStringArrayTexts, RefusesIndexesOutsideTheArray) {
-    for (const Texts& texts : {Texts{}, Texts{u"one"}, Texts{u"a", u"陈", u""}}) {
+    struct Case {
+        Texts texts;
+        const char* line;  // split into an empty array instead, when not null
+    };
+    const Case cases[] = {
+        {{}, nullptr},     {{u"one"}, nullptr},           {{u"a", u"陈", u""}, nullptr},
+        {{u"one"}, "one"}, {{u"a", u"陈", u""}, "a,陈,"}, {{u"", u"", u""}, ",,"},
+    };
+    for (const Case& c : cases) {
         CStringArray array;
-        for (const std::u16string& text : texts)
-            array.Add(text);
-        const auto size = static_cast<INT_PTR>(texts.size());
+        if (c.line != nullptr) {
+            array.AddSplit(c.line, ',');
+        } else {
+            for (const std::u16string& text : c.texts)
+                array.Add(text);
+        }
+        const auto size = static_cast<INT_PTR>(c.texts.size());
+        SCOPED_TRACE(c.line != nullptr ? c.line : "added");
         SCOPED_TRACE(size);
+        EXPECT_EQ(array.GetSize(), size);
         for (INT_PTR bad : {INT_PTR{-1}, size, size + 1, std::numeric_limits<INT_PTR>::min(),
                             std::numeric_limits<INT_PTR>::max()}) {
             EXPECT_THROW(array[bad], CInvalidArgException) << bad;
             EXPECT_THROW(array.GetAt(bad), CInvalidArgException) << bad;
         }
-        EXPECT_EQ(TextsOf(array), texts);
+        EXPECT_EQ(TextsOf(array), c.texts);
     }
 }
 
@@ -146,8 +161,8 @@ TEST(CStringArraySplit, PiecesBetweenSeparatorsJoinTheArray) {
     }
 }
 
-// Where the pieces of a split end is worked out only when needed: whatever comes next must
-// find them all.
+// A split into an empty array is kept as its line, the pieces found by scanning: whatever
+// comes next must find them all, also what turns the line into texts with their ends.
 TEST(CStringArraySplit, EveryOperationAfterASplitSeesItsPieces) {
     struct Case {
         const char* name;
@@ -183,17 +198,55 @@ TEST(CStringArraySplit, EveryOperationAfterASplitSeesItsPieces) {
     }
 }
 
+// A split into an empty array (kept as a line), one behind texts, and what turns a line into
+// texts with their ends: a failed allocation leaves each array as it was, and a later try
+// succeeds.
 TEST(CStringArraySplit, AFailedSplitChangesNothing) {
-    testsupport::FaultsOff off;
-    CStringArray array;
-    array.Add(u"kept");  // a first room of 16 bytes, which the split outgrows
-    platform::faults::FailAllocationAt(1);
-    EXPECT_THROW(array.AddSplit("a,陈晨曦,c", ','), CMemoryException);
-    platform::faults::FailAllocationAt(0);
-    EXPECT_EQ(TextsOf(array), Texts{u"kept"});
-    EXPECT_EQ(array.StoredBytes(), StoredBytesOf({u"kept"}));
-    array.AddSplit("a,陈晨曦,c", ',');
-    EXPECT_EQ(TextsOf(array), (Texts{u"kept", u"a", u"陈晨曦", u"c"}));
+    struct Case {
+        const char* name;
+        std::function<void(CStringArray&)> before;
+        std::function<void(CStringArray&)> step;
+        Texts after;
+    };
+    const std::vector<Case> cases = {
+        {"IntoAnEmptyArray",
+         [](CStringArray&) {},
+         [](CStringArray& a) { a.AddSplit("a,陈晨曦,c", ','); },
+         {u"a", u"陈晨曦", u"c"}},
+        // A first room of 16 bytes, which the split outgrows.
+        {"BehindATextAdded",
+         [](CStringArray& a) { a.Add(u"kept"); },
+         [](CStringArray& a) { a.AddSplit("a,陈晨曦,c", ','); },
+         {u"kept", u"a", u"陈晨曦", u"c"}},
+        {"AddBehindALine",
+         [](CStringArray& a) { a.AddSplit("kept,陈", ','); },
+         [](CStringArray& a) { a.Add(u"more"); },
+         {u"kept", u"陈", u"more"}},
+        {"SplitBehindALine",
+         [](CStringArray& a) { a.AddSplit("kept,陈", ','); },
+         [](CStringArray& a) { a.AddSplit("x,", ','); },
+         {u"kept", u"陈", u"x", u""}},
+        {"ReserveOnALine",
+         [](CStringArray& a) { a.AddSplit("kept,陈", ','); },
+         [](CStringArray& a) { a.Reserve(2, 10); },
+         {u"kept", u"陈"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FaultsOff off;
+        CStringArray array;
+        c.before(array);
+        const Texts before = TextsOf(array);
+        const std::size_t bytesBefore = array.StoredBytes();
+        platform::faults::FailAllocationAt(1);
+        EXPECT_THROW(c.step(array), CMemoryException);
+        platform::faults::FailAllocationAt(0);
+        EXPECT_EQ(TextsOf(array), before);
+        EXPECT_EQ(array.StoredBytes(), bytesBefore);
+        c.step(array);
+        EXPECT_EQ(TextsOf(array), c.after);
+        EXPECT_EQ(array.StoredBytes(), StoredBytesOf(c.after));
+    }
 }
 
 TEST(CStringArrayRoom, ReservedRoomTakesTheTextsWithoutAllocating) {
