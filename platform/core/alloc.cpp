@@ -1,9 +1,12 @@
 #include "platform/core/alloc.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include <malloc.h>  // the heap's block sizes: _msize, malloc_usable_size
 
 #include "platform/core/exceptions.h"
 #include "platform/core/pages.h"
@@ -98,6 +101,25 @@ class Cursor {
 
 thread_local Cursor t_cursor;
 
+// What the heap's block really holds, which may be more than was asked for.
+std::size_t UsableBytes(void* block) noexcept {
+#ifdef _WIN32
+    return _msize(block);
+#else
+    return malloc_usable_size(block);
+#endif
+}
+
+// A large block that grows by steps, as the pool of records grows 1024 at a time, would be
+// moved at every step: the heap takes such blocks straight from the system, and the address
+// behind one is seldom free. Asked for with room up to the next power of two, it moves only
+// when it doubles. The room it has not written yet is address space, not memory: the
+// system gives a page only when it is first written.
+constexpr std::size_t kLargeBlockBytes = std::size_t{64} << 10;
+std::size_t WithRoomToGrow(std::size_t bytes) noexcept {
+    return bytes < kLargeBlockBytes ? bytes : std::bit_ceil(bytes);
+}
+
 std::size_t PackedSize(std::size_t bytes) noexcept {
     return bytes == 0 ? kPackedAlignment
                       : (bytes + kPackedAlignment - 1) / kPackedAlignment * kPackedAlignment;
@@ -127,7 +149,9 @@ void* ReallocateBlock(void* block, std::size_t bytes) {
         bytes = 1;
     if (ShouldFail())
         throw CMemoryException();
-    void* grown = std::realloc(block, bytes);
+    if (block != nullptr && bytes <= UsableBytes(block))
+        return block;
+    void* grown = std::realloc(block, WithRoomToGrow(bytes));
     if (grown == nullptr)
         throw CMemoryException();
     return grown;

@@ -83,3 +83,28 @@ TEST(PackedBlocks, AnInjectedFailureIsTheLayersMemoryError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block grown by small steps, as the pool grows, past the size from which it is asked for
+// with room to spare and through several doublings: every step may write up to the size it
+// asked for (the sanitizer build checks that the room is really there), and every byte
+// written before any step is still in place.
+TEST(HeapBlocks, GrowingByStepsKeepsEveryByte) {
+    testsupport::FaultsOff off;
+    constexpr std::size_t kStep = 8 * 1024;
+    void* block = nullptr;
+    std::size_t filled = 0;
+    for (std::size_t bytes = kStep; bytes <= 3 * 1024 * 1024; bytes += kStep) {
+        block = platform::ReallocateBlock(block, bytes);
+        auto* const at = static_cast<unsigned char*>(block);
+        for (; filled < bytes; ++filled)
+            at[filled] = static_cast<unsigned char>(filled % 251);
+    }
+    const auto* const at = static_cast<const unsigned char*>(block);
+    for (std::size_t b = 0; b < filled; ++b)
+        ASSERT_EQ(at[b], b % 251) << "byte " << b;
+    platform::FreeBlock(block);
+}
+
+}  // namespace
