@@ -213,7 +213,8 @@ const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexce
     // continuation there. A space that is a stop byte only costs a look byte by byte.
     alignas(16) char last[16];
     std::memset(last, ' ', sizeof last);
-    std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    if (p != end)  // an empty range may have no address at all
+        std::memcpy(last, p, static_cast<std::size_t>(end - p));
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
     if ((StopLanes(v, stops) | IllFormedLanes(v, before)) == 0)
         return end;

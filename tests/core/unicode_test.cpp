@@ -195,6 +195,9 @@ TEST(FindIllFormedOr, StopsAtEitherStopByte) {
     }
     EXPECT_EQ(platform::FindIllFormedOr(text.data(), text.data() + text.size(), '\0', '\x1A'),
               text.data() + text.size());
+    // Nothing at all: no address to read from.
+    EXPECT_EQ(platform::FindIllFormedOr(nullptr, nullptr, '\0', '\x1A'), nullptr);
+    EXPECT_TRUE(platform::IsWellFormedUtf8(std::string_view()));
 }
 
 TEST(Utf16LeDecoder, UnpairedSurrogatesAndALoneLastByte) {
