@@ -1,9 +1,9 @@
 #pragma once
-// The byte scans of the text reader and the string arrays: a roster's every byte passes
-// through them, so they look at 16 bytes at a time with SSE2 (every x86-64 processor has
-// it) and one at a time only where the processor has no SSE2 or the range is shorter than
-// 16 bytes. A range's last, partial 16 bytes are looked at again as the last 16 bytes of the
-// range, the lanes seen before ignored, so no scan reads outside its range.
+// The byte scans of the text reader and the string arrays. They look at 16 bytes at a time
+// with SSE2 (every x86-64 processor has it) and one at a time only where the processor has
+// no SSE2 or the range is shorter than 16 bytes. A range's last, partial 16 bytes are looked at
+// again as the last 16 bytes of the range, the lanes seen before ignored, so no scan reads outside
+// its range.
 #include <bit>
 #include <cstddef>
 
@@ -42,45 +42,17 @@ const char* FindFirst(const char* p, const char* end, Match match) noexcept {
 }  // namespace detail
 #endif
 
-// The first byte at or after p whose value is `limit` or less, or end. On the way it notes
-// in firstBeyondAscii, unless that is set already, the first byte before the stop that is
-// 0x80 or above: the text reader learns in the same pass whether a line needs its UTF-8
-// checked, and from where.
-inline const char* FindAtMost(const char* p, const char* end, unsigned char limit,
-                              const char*& firstBeyondAscii) noexcept {
+// The first byte at or after p whose value is `limit` or less, or end.
+inline const char* FindAtMost(const char* p, const char* end, unsigned char limit) noexcept {
 #ifdef LUMIVO_SSE2
-    if (end - p >= 16) {
-        const __m128i most = _mm_set1_epi8(static_cast<char>(limit));
-        // Unsigned v <= limit exactly where min(v, limit) is v; a lane's top bit is its
-        // movemask bit, so `high` marks the bytes from 0x80.
-        const auto look = [&](const char* at, unsigned skipped) {
-            const __m128i v = detail::Load(at);
-            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
-                                       _mm_cmpeq_epi8(_mm_min_epu8(v, most), v))) >>
-                                   skipped;
-            unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) >> skipped;
-            if (stops != 0)
-                high &= (1u << std::countr_zero(stops)) - 1;  // only the bytes before the stop
-            if (high != 0 && firstBeyondAscii == nullptr)
-                firstBeyondAscii = at + skipped + std::countr_zero(high);
-            return stops;
-        };
-        for (; end - p >= 16; p += 16) {
-            if (const unsigned stops = look(p, 0); stops != 0)
-                return p + std::countr_zero(stops);
-        }
-        if (p == end)
-            return end;
-        // The rest as the range's last 16 bytes, less the lanes already looked at.
-        const auto skipped = static_cast<unsigned>(16 - (end - p));
-        const unsigned stops = look(end - 16, skipped);
-        return stops != 0 ? p + std::countr_zero(stops) : end;
-    }
+    // Unsigned v <= limit exactly where min(v, limit) is v.
+    const __m128i most = _mm_set1_epi8(static_cast<char>(limit));
+    if (const char* found = detail::FindFirst(
+            p, end, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, most), v); }))
+        return found;
 #endif
-    for (; p != end && static_cast<unsigned char>(*p) > limit; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80 && firstBeyondAscii == nullptr)
-            firstBeyondAscii = p;
-    }
+    while (p != end && static_cast<unsigned char>(*p) > limit)
+        ++p;
     return p;
 }
 

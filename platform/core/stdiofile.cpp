@@ -73,9 +73,8 @@ class TextStream {
     void Take(const char* bytes, std::size_t count);
     // Reads the next chunk into the text; false at the end of the file.
     bool Fill();
-    // The line from m_pos to lineEnd, given out as well-formed UTF-8; beyondAscii: where in
-    // it the first byte from 0x80 stands, npos if nowhere.
-    std::string_view Line(std::size_t lineEnd, bool nul, std::size_t beyondAscii);
+    // The line from m_pos to lineEnd, given out as well-formed UTF-8.
+    std::string_view Line(std::size_t lineEnd, bool nul);
 
     std::unique_ptr<platform::ByteSource> m_device;
     Encoding m_encoding;
@@ -165,15 +164,13 @@ bool TextStream::Fill() {
     return true;
 }
 
-std::string_view TextStream::Line(std::size_t lineEnd, bool nul, std::size_t beyondAscii) {
+std::string_view TextStream::Line(std::size_t lineEnd, bool nul) {
     std::string_view text(m_text.get() + m_pos, lineEnd - m_pos);
     // A line's text ends at its first U+0000; a 0 byte is nothing else, well-formed or not.
     if (nul)
         text = text.substr(0, text.find('\0'));
-    // Only a UTF-8 file's bytes from 0x80 need a look: the text in front of them is ASCII,
-    // and a UTF-16 file's text was made well-formed as it was decoded.
-    if (m_encoding == Encoding::Utf16Le || beyondAscii >= text.size() ||
-        platform::IsWellFormedUtf8(text.substr(beyondAscii)))
+    // A UTF-16 file's text was made well-formed as it was decoded.
+    if (m_encoding == Encoding::Utf16Le || platform::IsWellFormedUtf8(text))
         return text;
     // Bytes below 0x80 never belong to a sequence, so a UTF-8 file's line ends are found
     // in its bytes as they stand, and the line alone decodes as the whole file would.
@@ -217,25 +214,20 @@ BOOL TextStream::ReadLine(std::string_view& line) {
         return FALSE;
     if (ReadPlainLine(line))
         return TRUE;
+    // The full look: a line that a refill cuts, holds a NUL, meets 0x1A, is not well-formed
+    // or ends the file.
     std::size_t scan = m_pos;
     bool nul = false;  // a NUL ends the line's text early
-    // Where in the line its first byte from 0x80 stands, if it has one: from there on its
-    // UTF-8 must be checked. An offset, since a refill moves the text.
-    std::size_t beyondAscii = std::string_view::npos;
     for (;;) {
         const char* const begin = m_text.get();
         const char* const end = begin + m_size;
         const char* p = begin + scan;
-        const char* firstBeyondAscii =
-            beyondAscii == std::string_view::npos ? nullptr : begin + m_pos + beyondAscii;
         for (;; ++p) {
-            p = platform::bytes::FindAtMost(p, end, 0x1A, firstBeyondAscii);
+            p = platform::bytes::FindAtMost(p, end, 0x1A);
             if (p == end || *p == '\n' || *p == 0x1A)
                 break;
             nul = nul || *p == 0;
         }
-        if (firstBeyondAscii != nullptr)
-            beyondAscii = static_cast<std::size_t>(firstBeyondAscii - (begin + m_pos));
         if (p != end) {
             const std::size_t stop = static_cast<std::size_t>(p - begin);
             std::size_t lineEnd = stop;
@@ -248,7 +240,7 @@ BOOL TextStream::ReadLine(std::string_view& line) {
             } else if (lineEnd > m_pos && begin[lineEnd - 1] == '\r') {
                 --lineEnd;
             }
-            line = Line(lineEnd, nul, beyondAscii);
+            line = Line(lineEnd, nul);
             m_pos = stop + 1;
             return TRUE;
         }
@@ -258,7 +250,7 @@ BOOL TextStream::ReadLine(std::string_view& line) {
             m_ended = true;
             if (m_pos == m_size)
                 return FALSE;
-            line = Line(m_size, nul, beyondAscii);
+            line = Line(m_size, nul);
             m_pos = m_size;
             return TRUE;
         }

@@ -39,10 +39,7 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
         char around;  // what lies outside the range: it would match
         const char* (*find)(const char*, const char*);
     };
-    const auto control = [](const char* p, const char* e) {
-        const char* beyondAscii = nullptr;
-        return bytes::FindAtMost(p, e, 0x1A, beyondAscii);
-    };
+    const auto control = [](const char* p, const char* e) { return bytes::FindAtMost(p, e, 0x1A); };
     const auto nonAscii = [](const char* p, const char* e) { return bytes::FindNonAscii(p, e); };
     const auto nulOrEnd = [](const char* p, const char* e) {
         return bytes::FindEither(p, e, '\0', 0x1A);
@@ -79,43 +76,6 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
                     const char* second = at + 5 < length ? m.begin + at + 5 : m.end;
                     ASSERT_EQ(c.find(m.begin + at + 1, m.end), second)
                         << offset << " " << length << " " << at;
-                }
-            }
-        }
-    }
-}
-
-// The first byte from 0x80 before the stop: two such bytes at each place before, at and
-// behind a control at each place, and more outside the range.
-TEST(ByteScan, NotesTheFirstByteBeyondAsciiBeforeTheStop) {
-    constexpr std::size_t kNone = kMaxLength;
-    for (std::size_t offset = 0; offset < 16; offset += 5) {
-        for (std::size_t length = 0; length <= 40; ++length) {
-            for (std::size_t control = 0; control <= length; ++control) {
-                for (std::size_t high = 0; high <= length; ++high) {
-                    Range r = MakeRange(offset, length, 'a', static_cast<char>(0xC3));
-                    const std::size_t stop = control < length ? control : kNone;
-                    if (stop != kNone)
-                        const_cast<char&>(r.begin[control]) = '\n';
-                    const auto place = [&](std::size_t at) {
-                        if (at < length && at != control)
-                            const_cast<char&>(r.begin[at]) = static_cast<char>(0xE4);
-                    };
-                    place(high);
-                    place(high + 3);
-                    const char* first = nullptr;
-                    const char* found = bytes::FindAtMost(r.begin, r.end, 0x1A, first);
-                    ASSERT_EQ(found, stop == kNone ? r.end : r.begin + stop);
-                    std::size_t expected = kNone;
-                    for (std::size_t at : {high, high + 3})
-                        if (at < length && at != control && at < std::min(stop, length))
-                            expected = std::min(expected, at);
-                    ASSERT_EQ(first, expected == kNone ? nullptr : r.begin + expected)
-                        << offset << " " << length << " " << control << " " << high;
-                    // One noted before stays.
-                    const char* already = r.begin;
-                    bytes::FindAtMost(r.begin, r.end, 0x1A, already);
-                    ASSERT_EQ(already, r.begin);
                 }
             }
         }
