@@ -120,6 +120,15 @@ void CStringArray::SetEnd(Block* block, std::size_t i, std::uint32_t end) noexce
     }
 }
 
+void CStringArray::AppendSplitEnds(Block* block, std::uint32_t from, std::uint32_t size) noexcept {
+    const unsigned char* const bytes = Bytes(block);
+    const unsigned char separator = bytes[from + size];
+    for (std::uint32_t at = from; at < from + size; ++at)
+        if (bytes[at] == separator)
+            SetEnd(block, block->count++, at);
+    SetEnd(block, block->count++, from + size);
+}
+
 std::size_t CStringArray::BlockBytes(std::uint64_t fieldRoom, std::uint64_t byteRoom) noexcept {
     return sizeof(Block) + fieldRoom * EndBytes(byteRoom) + byteRoom;
 }
@@ -183,14 +192,9 @@ CStringArray::Block* CStringArray::Texts(std::uint64_t fieldRoom, std::uint64_t 
     if (IsLine()) {
         // The line's separators are the bytes behind its pieces; its last byte, the one
         // behind the last piece.
-        Line* const line = AsLine();
-        const unsigned char* const bytes = LineBytes(line);
-        const std::uint32_t size = line->head.bytes;
-        std::memcpy(Bytes(block), bytes, size + 1);
-        for (std::uint32_t at = 0; at < size; ++at)
-            if (bytes[at] == bytes[size])
-                SetEnd(block, block->count++, at);
-        SetEnd(block, block->count++, size);
+        const std::uint32_t size = m_head->bytes;
+        std::memcpy(Bytes(block), LineBytes(AsLine()), size + 1);
+        AppendSplitEnds(block, 0, size);
     } else if (m_head != nullptr) {
         Block* const old = AsBlock();
         block->count = old->count;
@@ -267,10 +271,7 @@ void CStringArray::AddSplit(std::string_view text, char separator) {
     unsigned char* const at = Bytes(block) + used;
     std::memcpy(at, text.data(), text.size());
     at[text.size()] = static_cast<unsigned char>(separator);
-    for (std::uint32_t i = 0; i < text.size(); ++i)
-        if (text[i] == separator)
-            SetEnd(block, block->count++, used + i);
-    SetEnd(block, block->count++, used + static_cast<std::uint32_t>(text.size()));
+    AppendSplitEnds(block, used, static_cast<std::uint32_t>(text.size()));
 }
 
 CString CStringArray::GetAt(INT_PTR index) const {

@@ -120,6 +120,9 @@ class CStringArray {
     }
     static std::uint32_t EndAt(Block* block, std::size_t i) noexcept;
     static void SetEnd(Block* block, std::size_t i, std::uint32_t end) noexcept;
+    // Notes the ends of the pieces of a split that stands in the block's bytes from `from`,
+    // `size` bytes and the separator behind them, as texts behind the block's last.
+    static void AppendSplitEnds(Block* block, std::uint32_t from, std::uint32_t size) noexcept;
     static unsigned char* Bytes(Block* block) noexcept {
         return EndsOf(block) + block->fieldRoom * EndBytes(block);
     }
