@@ -9,6 +9,8 @@ namespace platform {
 // Throws CMemoryException when no memory can be had; never returns null for size > 0.
 void* AllocateBlock(std::size_t bytes);
 // Grows or shrinks a block, keeping its bytes; on failure throws and leaves the block as it was.
+// A size the block already holds returns it as it is, and a large block is given room to
+// grow (alloc.cpp), so that growing it by steps seldom moves it.
 void* ReallocateBlock(void* block, std::size_t bytes);
 void FreeBlock(void* block) noexcept;
 
