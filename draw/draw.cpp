@@ -1,6 +1,7 @@
 #include "draw/draw.h"
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/crt.h"
 
@@ -8,6 +9,19 @@ namespace draw {
 namespace {
 CString FieldOrEmpty(const CStringArray& record, INT_PTR index) {
     return index < record.GetSize() ? record[index] : CString();
+}
+
+void AppendLine(std::u16string& text, const WinnerCells& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            text += u'\t';
+        const std::size_t from = text.size();
+        text += cells[c].View();
+        for (std::size_t i = from; i < text.size(); ++i)
+            if (text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n')
+                text[i] = u' ';
+    }
+    text += u'\n';
 }
 }  // namespace
 
@@ -50,6 +64,19 @@ WinnerCells WinnerRow(const CStringArray& record) {
             cells[static_cast<std::size_t>(c)] = record[source];
     }
     return cells;
+}
+
+CString WinnersTable(const WinnerCells& headings, const std::vector<WinnerCells>& rows) {
+    std::size_t units = 0;
+    for (const WinnerCells& row : rows)
+        for (const CString& cell : row)
+            units += static_cast<std::size_t>(cell.GetLength()) + 1;
+    std::u16string text;
+    text.reserve(units + 64);
+    AppendLine(text, headings);
+    for (const WinnerCells& row : rows)
+        AppendLine(text, row);
+    return CString(text);
 }
 
 }  // namespace draw

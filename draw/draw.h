@@ -2,6 +2,7 @@
 // The window-free rules of a draw: the fair index, and what a record looks like in the
 // readout and in the winners list.
 #include <array>
+#include <vector>
 
 #include "platform/core/cstringarray.h"
 
@@ -25,5 +26,10 @@ CString ReadoutText(const CStringArray& record);
 // the marker, never shown). Field 0 always shows.
 using WinnerCells = std::array<CString, 5>;
 WinnerCells WinnerRow(const CStringArray& record);
+
+// The winners list as text to paste elsewhere: the headings, then each row, a TAB between
+// cells and a LF after every line. A TAB, CR or LF inside a cell becomes a space, so a
+// spreadsheet gets the same table back.
+CString WinnersTable(const WinnerCells& headings, const std::vector<WinnerCells>& rows);
 
 }  // namespace draw

@@ -144,4 +144,43 @@ TEST(WinnerRow, TheRowRuleForEveryLengthAndVipPlace) {
     }
 }
 
+// The copied table: every line ends with LF, cells are parted by TAB, and nothing inside a
+// cell can add a column or a line.
+TEST(WinnersTable, OneLinePerRowAndTheShapeHolds) {
+    const auto cells = [](std::u16string a, std::u16string b, std::u16string c, std::u16string d,
+                          std::u16string e) {
+        return draw::WinnerCells{CString(a), CString(b), CString(c), CString(d), CString(e)};
+    };
+    const draw::WinnerCells headings = cells(u"No", u"Name", u"Chn Name", u"Tel", u"Club");
+    const std::u16string header = u"No\tName\tChn Name\tTel\tClub\n";
+    struct Case {
+        const char* name;
+        std::vector<draw::WinnerCells> rows;
+        std::u16string table;
+    };
+    const std::vector<Case> cases = {
+        {"no rows: the header alone", {}, header},
+        {"empty cells keep their place",
+         {cells(u"3", u"", u"", u"", u"")},
+         header + u"3\t\t\t\t\n"},
+        {"rows in the order given",
+         {cells(u"2", u"", u"王芳", u"555", u"书法社"), cells(u"1", u"Ann", u"", u"", u"")},
+         header + u"2\t\t王芳\t555\t书法社\n1\tAnn\t\t\t\n"},
+        {"TAB, CR and LF inside a cell become spaces",
+         {cells(u"\t5", u"Ann\nLee", u"a\r\nb", u"\r", u"x\t\ty\n")},
+         header + u" 5\tAnn Lee\ta  b\t \tx  y \n"},
+        {"other control characters stay",
+         {cells(u"6",
+                u"a\x0B"
+                u"b",
+                u"\x1F", u"", u"\x01")},
+         header + u"6\ta\x0B"
+                  u"b\t\x1F\t\t\x01\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::u16string(draw::WinnersTable(headings, c.rows).View()), c.table);
+    }
+}
+
 }  // namespace
