@@ -10,7 +10,7 @@
 
 namespace platform::testing {
 
-enum class Key { Return, Escape, Tab, Space, Up, Down, F1 };
+enum class Key { Return, Escape, Tab, Space, Up, Down, F1, C };
 enum Modifier : unsigned { NoModifier = 0, Shift = 1, Control = 2, Alt = 4 };
 
 // Runs the action once, inside the next modal loop, as soon as that loop runs; nothing
@@ -78,6 +78,12 @@ bool LooksDefault(CWnd& button);
 // Another window of the program takes the activation, then gives it back to window; false
 // if either did not become active.
 bool ActivateAnotherWindowAndBack(CWnd& window);
+
+// The text on the system clipboard as another program would paste it (line ends as the
+// platform keeps them); empty when it holds no text.
+CString ClipboardText();
+// Puts the text on the clipboard as another program would.
+void SetClipboardText(const CString& text);
 
 // The process-wide set-up a test program of windows needs, for its main.
 int RunTests(int argc, char** argv, int (*run)());

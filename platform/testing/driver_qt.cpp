@@ -1,6 +1,7 @@
 // The test driver on the Qt backend: the toolkit's own test functions and events.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -32,6 +33,8 @@ Qt::Key ToQt(Key key) {
             return Qt::Key_Down;
         case Key::F1:
             return Qt::Key_F1;
+        case Key::C:
+            return Qt::Key_C;
     }
     return Qt::Key_unknown;
 }
@@ -155,6 +158,14 @@ int RunTests(int argc, char** argv, int (*run)()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     return run();
+}
+
+CString ClipboardText() {
+    return FromQString(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void SetClipboardText(const CString& text) {
+    QGuiApplication::clipboard()->setText(ToQString(text), QClipboard::Clipboard);
 }
 
 }  // namespace platform::testing

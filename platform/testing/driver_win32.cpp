@@ -1,5 +1,6 @@
 // The test driver on the Win32 backend: input as the system queues it, through the same
 // dialog manager the modal loop uses.
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <string>
@@ -29,6 +30,8 @@ UINT VirtualKey(Key key) {
             return VK_DOWN;
         case Key::F1:
             return VK_F1;
+        case Key::C:
+            return 'C';
     }
     return 0;
 }
@@ -275,6 +278,40 @@ int RunTests(int, char**, int (*run)()) {
     ::InitCommonControlsEx(&controls);
     InstallToolkitClock();
     return run();
+}
+
+CString ClipboardText() {
+    if (!::OpenClipboard(nullptr))
+        return CString();
+    CString text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const char16_t*>(::GlobalLock(data))) {
+            text = CString(units);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const CString& text) {
+    const auto units = text.View();
+    const std::size_t bytes = (units.size() + 1) * sizeof(char16_t);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr)
+        return;
+    if (!::OpenClipboard(nullptr)) {
+        ::GlobalFree(block);
+        return;
+    }
+    auto* to = static_cast<char16_t*>(::GlobalLock(block));
+    std::copy(units.begin(), units.end(), to);
+    to[units.size()] = u'\0';
+    ::GlobalUnlock(block);
+    ::EmptyClipboard();
+    if (::SetClipboardData(CF_UNICODETEXT, block) == nullptr)
+        ::GlobalFree(block);
+    ::CloseClipboard();
 }
 
 }  // namespace platform::testing

@@ -10,6 +10,13 @@ const MessageMap* CCmdTarget::GetThisMessageMap() {
     return &map;
 }
 
+namespace {
+bool NotifiesEntry(const MessageMapEntry& e, LPARAM lParam) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    return header != nullptr && header->idFrom == e.id && header->code == e.code;
+}
+}  // namespace
+
 bool CCmdTarget::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (const MessageMap* map = GetMessageMap(); map != nullptr;
          map = map->base ? map->base() : nullptr) {
@@ -17,6 +24,8 @@ bool CCmdTarget::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESU
             if (e->message != message)
                 continue;
             if (message == WM_COMMAND && (e->id != LOWORD(wParam) || e->code != HIWORD(wParam)))
+                continue;
+            if (message == WM_NOTIFY && !NotifiesEntry(*e, lParam))
                 continue;
             result = e->call(*this, wParam, lParam);
             return true;

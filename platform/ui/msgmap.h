@@ -18,8 +18,8 @@ using HCURSOR = HICON;
 
 struct MessageMapEntry {
     UINT message;  // 0 ends the map
-    UINT code;     // WM_COMMAND: the notification code
-    UINT id;       // WM_COMMAND: the control or command id
+    UINT code;     // WM_COMMAND, WM_NOTIFY: the notification code
+    UINT id;       // WM_COMMAND, WM_NOTIFY: the control or command id
     LRESULT (*call)(CCmdTarget& target, WPARAM wParam, LPARAM lParam);
 };
 
@@ -47,6 +47,12 @@ template <auto F>
 LRESULT Timer(CCmdTarget& t, WPARAM w, LPARAM) {
     (static_cast<ClassOf<F>&>(t).*F)(static_cast<UINT_PTR>(w));
     return 0;
+}
+template <auto F>
+LRESULT Notify(CCmdTarget& t, WPARAM, LPARAM l) {
+    LRESULT result = 0;
+    (static_cast<ClassOf<F>&>(t).*F)(reinterpret_cast<NMHDR*>(l), &result);
+    return result;
 }
 template <auto F>
 LRESULT SysCommand(CCmdTarget& t, WPARAM w, LPARAM l) {
@@ -99,6 +105,8 @@ LRESULT Size(CCmdTarget& t, WPARAM w, LPARAM l) {
 #define ON_COMMAND(id, memberFxn) {WM_COMMAND, BN_CLICKED, (id), &::platform::msg::Void<memberFxn>},
 #define ON_BN_CLICKED(id, memberFxn) \
     {WM_COMMAND, BN_CLICKED, (id), &::platform::msg::Void<memberFxn>},
+#define ON_NOTIFY(code, id, memberFxn) \
+    {WM_NOTIFY, (code), (id), &::platform::msg::Notify<memberFxn>},
 #define ON_WM_TIMER() {WM_TIMER, 0, 0, &::platform::msg::Timer<&ThisClass::OnTimer>},
 #define ON_WM_SYSCOMMAND() \
     {WM_SYSCOMMAND, 0, 0, &::platform::msg::SysCommand<&ThisClass::OnSysCommand>},

@@ -18,6 +18,7 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
@@ -30,6 +31,29 @@ inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT DM_GETDEFID = 0x0400;
 inline constexpr UINT DM_SETDEFID = 0x0401;
 inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;
+
+struct WindowData;
+using HWND = WindowData*;
+
+// Notifications: a control tells its dialog, WM_NOTIFY's lParam pointing at the header.
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+inline constexpr UINT LVN_KEYDOWN = 0U - 100U - 55U;
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    std::uint16_t wVKey = 0;
+    UINT flags = 0;
+};
+
+// Keys: a letter's or digit's virtual key is its ASCII capital or digit.
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
+// Negative while the key is held down, as the input now being handled saw it.
+short GetKeyState(int virtualKey);
 
 // Notifications and commands.
 inline constexpr UINT BN_CLICKED = 0;
@@ -96,6 +120,10 @@ inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
 // Menus.
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_ENABLED = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_DISABLED = 0x0002;
 
 // System metrics and raster operations.
 inline constexpr int SM_CXICON = 11;

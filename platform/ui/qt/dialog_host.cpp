@@ -172,10 +172,13 @@ void DialogHost::OpenWindowMenu(QPoint at) {
     menu.addAction(QStringLiteral("&Close"))->setData(SC_CLOSE);
     if (m_window.systemMenu) {
         for (const CMenu::Item& item : m_window.systemMenu->GetItems()) {
-            if (item.flags & MF_SEPARATOR)
+            if (item.flags & MF_SEPARATOR) {
                 menu.addSeparator();
-            else
-                menu.addAction(ToQString(item.text))->setData(static_cast<qulonglong>(item.id));
+                continue;
+            }
+            QAction* action = menu.addAction(ToQString(item.text));
+            action->setData(static_cast<qulonglong>(item.id));
+            action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         }
     }
     QPointer<DialogHost> self(this);

@@ -218,3 +218,7 @@ BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const CString& text) {
     m_items.push_back(Item{flags, id, text});
     return TRUE;
 }
+
+UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
+    return NoteEnabled(id, enable);
+}

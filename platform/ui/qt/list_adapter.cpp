@@ -1,6 +1,7 @@
 #include "platform/ui/qt/list_adapter.h"
 
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
 
 #include <algorithm>
@@ -38,6 +39,27 @@ void ListView::focusInEvent(QFocusEvent* e) {
     // first arrow key moves on from the row the reader was told of, never past it.
     if (e->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && topLevelItemCount() > 0)
         selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ListView::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    const bool letterOrDigit =
+        (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+    if (HWND self = WindowFromWidget(this); letterOrDigit && self != nullptr && self->parent) {
+        NMLVKEYDOWN note;
+        note.hdr = NMHDR{self, static_cast<UINT_PTR>(self->id), LVN_KEYDOWN};
+        note.wVKey = static_cast<std::uint16_t>(key);  // the same codes as virtual keys
+        QPointer<ListView> alive(this);
+        Dispatch(self->parent, WM_NOTIFY, static_cast<WPARAM>(self->id),
+                 reinterpret_cast<LPARAM>(&note));
+        if (!alive)
+            return;
+    }
+    if (e->matches(QKeySequence::Copy)) {
+        e->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(e);
 }
 
 ListAdapter::ListAdapter(const WindowData& window, QWidget* parent) : m_list(new ListView(parent)) {

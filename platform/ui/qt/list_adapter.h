@@ -15,6 +15,9 @@ class ListView : public QTreeWidget {
 
   protected:
     void focusInEvent(QFocusEvent* e) override;
+    // Tells the dialog of the key (LVN_KEYDOWN), then handles it as a list view does, which
+    // copies nothing by itself.
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 class ListAdapter final : public ControlAdapter {

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
@@ -27,6 +28,26 @@ int MulDiv(int a, int b, int c) {
     const long long rounded =
         ((product < 0) != (c < 0)) ? (product - half) / c : (product + half) / c;
     return static_cast<int>(rounded);
+}
+
+short GetKeyState(int virtualKey) {
+    // The toolkit notes the modifiers of every key and click it delivers.
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+    Qt::KeyboardModifier modifier = Qt::NoModifier;
+    switch (virtualKey) {
+        case VK_SHIFT:
+            modifier = Qt::ShiftModifier;
+            break;
+        case VK_CONTROL:
+            modifier = Qt::ControlModifier;
+            break;
+        case VK_MENU:
+            modifier = Qt::AltModifier;
+            break;
+        default:
+            return 0;
+    }
+    return held.testFlag(modifier) ? static_cast<short>(0x8000) : 0;
 }
 
 // Here, in a file every program of the layer links, so that the linker keeps it.
@@ -393,4 +414,3 @@ void CWnd::Announce(const CString& text) {
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return platform::ControlDefault(m_hWnd, message, wParam, lParam);
 }
-

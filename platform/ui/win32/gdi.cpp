@@ -241,3 +241,9 @@ BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const CString& text) {
     m_items.push_back(Item{flags, id, text});
     return TRUE;
 }
+
+UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
+    if (m_handle != nullptr)
+        ::EnableMenuItem(static_cast<HMENU>(m_handle), id, MF_BYCOMMAND | enable);
+    return NoteEnabled(id, enable);
+}
