@@ -25,6 +25,7 @@ ON_WM_SIZE()
 ON_BN_CLICKED(IDOK, &CLumivoDlg::OnBnClickedStart)
 ON_WM_ERASEBKGND()
 ON_BN_CLICKED(IDC_STOP, &CLumivoDlg::OnBnClickedStop)
+ON_NOTIFY(LVN_KEYDOWN, IDC_WINNERS, &CLumivoDlg::OnLvnKeydownWinners)
 END_MESSAGE_MAP()
 
 void CLumivoDlg::DoDataExchange(CDataExchange* dx) {
@@ -46,6 +47,9 @@ BOOL CLumivoDlg::OnInitDialog() {
         const CString about = platform::LoadString(IDS_ABOUTBOX);
         if (!about.IsEmpty()) {
             systemMenu->AppendMenu(MF_SEPARATOR);
+            // Just above About, which stays last.
+            systemMenu->AppendMenu(MF_STRING | MF_GRAYED, IDM_COPYWINNERS,
+                                   platform::LoadString(IDS_COPY_WINNERS));
             systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
         }
     }

@@ -45,6 +45,7 @@ class CLumivoDlg : public CDialogEx {
     void OnBnClickedStart();
     BOOL OnEraseBkgnd(CDC* dc);
     void OnBnClickedStop();
+    void OnLvnKeydownWinners(NMHDR* header, LRESULT* result);
 
     DECLARE_MESSAGE_MAP()
 
@@ -56,6 +57,10 @@ class CLumivoDlg : public CDialogEx {
 
   private:
     void DescribeForAssistiveTechnology();
+    // The winners list onto the clipboard, as a table; nothing while it is empty.
+    void CopyWinners();
+    // The window menu's copy entry is greyed while the list is empty.
+    void UpdateCopyCommand();
     void FinalisePick();
     void EndDraw();
     // "one" for a single winner, otherwise "many" with the number.

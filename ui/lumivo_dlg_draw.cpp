@@ -22,6 +22,7 @@ void CLumivoDlg::AddWinnerRow(std::int32_t index) {
     for (int column = 1; column < static_cast<int>(cells.size()); ++column)
         if (!cells[static_cast<std::size_t>(column)].IsEmpty())
             m_listWinners.SetItemText(row, column, cells[static_cast<std::size_t>(column)]);
+    UpdateCopyCommand();
 }
 
 void CLumivoDlg::OnBnClickedStart() {
@@ -37,6 +38,7 @@ void CLumivoDlg::OnBnClickedStart() {
         GotoDlgCtrl(GetDlgItem(IDC_STOP));
     m_btnStart.EnableWindow(FALSE);
     m_listWinners.DeleteAllItems();
+    UpdateCopyCommand();
     crt::srand(GetTickCount());
     m_nPick = 1;
     m_nStopIndex = -1;

@@ -1,4 +1,4 @@
-// The window's own look: background, icon, the About entry.
+// The window's own look: background, icon, the window menu's entries.
 #include "platform/ui/gdi.h"
 #include "ui/about_dlg.h"
 #include "ui/lumivo_dlg.h"
@@ -8,6 +8,10 @@ void CLumivoDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg about;
         about.DoModal();
+        return;
+    }
+    if ((id & 0xFFF0) == IDM_COPYWINNERS) {
+        CopyWinners();
         return;
     }
     CDialogEx::OnSysCommand(id, lParam);

@@ -31,13 +31,19 @@ inline constexpr unsigned IDS_WINNERS_NAME = 226;
 inline constexpr unsigned IDS_START_DESCRIPTION = 227;
 inline constexpr unsigned IDS_STOP_DESCRIPTION = 228;
 inline constexpr unsigned IDS_CLOSE_DESCRIPTION = 229;
+// Copying the winners list out: the window menu's entry and what is said after a copy.
+inline constexpr unsigned IDS_COPY_WINNERS = 230;
+inline constexpr unsigned IDS_ANNOUNCE_COPIED = 231;
+inline constexpr unsigned IDS_ANNOUNCE_COPIED_ONE = 232;
 
 // Icon and bitmap.
 inline constexpr unsigned IDR_MAINFRAME = 128;
 inline constexpr unsigned IDB_BACKGROUND = 130;
 
-// Menu command.
+// Menu commands. The window menu's commands are told apart by id & 0xFFF0, so each takes
+// a range of 16 of its own.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+inline constexpr unsigned IDM_COPYWINNERS = 0x0020;
 
 // Controls of the main dialog.
 inline constexpr int IDC_STOP = 3;

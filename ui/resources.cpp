@@ -39,6 +39,9 @@ constexpr platform::StringEntry kStrings[] = {
     {IDS_START_DESCRIPTION, u"Start the draw"},
     {IDS_STOP_DESCRIPTION, u"Stop: fix the winner"},
     {IDS_CLOSE_DESCRIPTION, u"Close Lumivo"},
+    {IDS_COPY_WINNERS, u"Copy &winners"},
+    {IDS_ANNOUNCE_COPIED, u"Winners copied: %1 rows."},
+    {IDS_ANNOUNCE_COPIED_ONE, u"Winners copied: 1 row."},
     // In place of the layer's own, to name the way to a virtual screen.
     {platform::IDS_DISPLAY_UNREACHABLE,
      u"Cannot open the display %1. Log in to the desktop and start Lumivo there. Without a "

@@ -98,15 +98,17 @@ TEST_F(PaintTest, SystemCommandsOpenTheAboutBoxByTheirHighBits) {
     });
 }
 
-TEST_F(PaintTest, WindowMenuCarriesTheAboutEntryAndCloseEndsTheProgram) {
+TEST_F(PaintTest, WindowMenuCarriesTheCopyAndAboutEntriesAndCloseEndsTheProgram) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
         CMenu* menu = dlg.GetSystemMenu(FALSE);
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->GetMenuItemCount(), 2);
+        ASSERT_EQ(menu->GetMenuItemCount(), 3);
         EXPECT_TRUE(menu->GetItems()[0].flags & MF_SEPARATOR);
-        EXPECT_EQ(menu->GetItems()[1].id, IDM_ABOUTBOX);
-        EXPECT_EQ(menu->GetItems()[1].text, u"&About Lumivo...");
+        EXPECT_EQ(menu->GetItems()[1].id, IDM_COPYWINNERS);
+        EXPECT_EQ(menu->GetItems()[1].text, u"Copy &winners");
+        EXPECT_EQ(menu->GetItems()[2].id, IDM_ABOUTBOX);
+        EXPECT_EQ(menu->GetItems()[2].text, u"&About Lumivo...");
         dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_TRUE(dlg.EndRequested());
     });
