@@ -1,4 +1,5 @@
 // A dialog's top-level window: toolkit events turned into the dialog's messages.
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
@@ -64,7 +65,7 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* e) {
             // Never typed into an edit nor pressing a button; inside the flush nothing of
             // the dialog's own keyboard handling runs.
             if (!InMessageFlush())
-                OpenWindowMenu(mapToGlobal(QPoint(0, 0)));
+                OpenWindowMenu(mapToGlobal(QPoint(0, 0)), OpenedBy::Keyboard);
             return true;
         }
     }
@@ -131,7 +132,7 @@ void DialogHost::keyPressEvent(QKeyEvent* e) {
             break;
         case Qt::Key_Space:
             if (modifiers == Qt::AltModifier && (m_window.style & WS_SYSMENU)) {
-                OpenWindowMenu(mapToGlobal(QPoint(0, 0)));
+                OpenWindowMenu(mapToGlobal(QPoint(0, 0)), OpenedBy::Keyboard);
                 return;
             }
             break;
@@ -162,10 +163,12 @@ void DialogHost::moveEvent(QMoveEvent* e) {
 
 void DialogHost::contextMenuEvent(QContextMenuEvent* e) {
     if ((m_window.style & WS_SYSMENU) && childAt(e->pos()) == nullptr)
-        OpenWindowMenu(e->globalPos());
+        OpenWindowMenu(e->globalPos(), e->reason() == QContextMenuEvent::Keyboard
+                                           ? OpenedBy::Keyboard
+                                           : OpenedBy::Pointer);
 }
 
-void DialogHost::OpenWindowMenu(QPoint at) {
+void DialogHost::OpenWindowMenu(QPoint at, OpenedBy by) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("platform.windowmenu"));
     menu.addAction(QStringLiteral("&Move"))->setData(SC_MOVE);
@@ -181,6 +184,13 @@ void DialogHost::OpenWindowMenu(QPoint at) {
             action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         }
     }
+    // Made current once the menu is on screen, so that the change is told to assistive
+    // technology as the focus on that item.
+    if (by == OpenedBy::Keyboard)
+        QTimer::singleShot(0, &menu, [&menu] {
+            if (!menu.actions().isEmpty())
+                menu.setActiveAction(menu.actions().first());
+        });
     QPointer<DialogHost> self(this);
     QAction* chosen = menu.exec(at);
     if (chosen != nullptr && self)

@@ -11,8 +11,11 @@ class DialogHost : public QWidget {
   public:
     DialogHost(WindowData& window, QWidget* owner);
     WindowData& Window() const { return m_window; }
-    // Opens the window menu at a global position.
-    void OpenWindowMenu(QPoint at);
+    enum class OpenedBy { Pointer, Keyboard };
+    // Opens the window menu at a global position. Opened from the keyboard, its first item
+    // is current at once, as the system's menu is: a screen reader names it, and the arrow
+    // keys move on from there.
+    void OpenWindowMenu(QPoint at, OpenedBy by);
     // Draws as the default the push button that Enter would press: the focused push
     // button, otherwise the dialog's default button.
     void UpdateDefaultButton();
