@@ -166,13 +166,13 @@ others=$(grep -vE '^(return ?|notification (Draw started|Winner [1-3] of 3|Draw 
 step "Shift+Tab to Count" shift+Tab "Count: 3 spin button"
 step "Shift+Tab to the winners list" shift+Tab "table with 3 rows 5 columns" "No: " "Chn Name: "
 step "Down in the list" Down "No: " "Name: " "Tel: " "Club: "
+step "Ctrl+C copies the list" ctrl+c "Winners copied: 3 rows."
 
 step "Tab back to start" "Tab Tab" "Start the draw"
-step "the window menu from a button" shift+F10 "F10"
-step "its first item" Down "Move"
+# Opened from the keyboard, the menu names its first item at once.
+step "the window menu from a button" shift+F10 "Move"
 step "leaving the menu" Escape "escape"
-step "the window menu" alt+space "space"
-step "its first item" Down "Move"
+step "the window menu" alt+space "Move"
 step "About" a "About Lumivo dialog Lumivo, Version 1.0" "2026 the Lumivo developers" "OK push button"
 step "closing About" Return "Lumivo dialog" "Start the draw"
 
