@@ -36,19 +36,57 @@ link_cjk_fonts() {
 }
 
 focus_is() { [[ $(read_lumivo | grep '^focus=') == "focus=$1" ]]; }
+# Tab until the control with id $1 has the focus.
+tab_to() {
+  for _ in 1 2 3 4 5 6 7; do
+    focus_is "$1" && return 0
+    xdo key Tab
+  done
+  focus_is "$1"
+}
+
+# The clipboard's text as a second Windows program reads it, TAB, CR and LF written \t, \r
+# and \n; and what a copy of the winners list must give: the headings, then every row's
+# cells, each line ended CR LF.
+clipboard() { wine_text "$build/tests/wine/window_reader.exe" clipboard 2>/dev/null | sed -n 's/^clipboard=//p'; }
+clear_clipboard() { wine_run "$build/tests/wine/window_reader.exe" clear-clipboard >/dev/null 2>&1 || fail "could not empty the clipboard"; }
+list_as_copied() {
+  local text='No\tName\tChn Name\tTel\tClub\r\n' row
+  while IFS= read -r row; do
+    text+="${row//|/\\t}\\r\\n"
+  done < <(read_lumivo | sed -n 's/^row=//p')
+  printf '%s' "$text"
+}
+clipboard_holds() { [[ $(clipboard) == "$1" ]]; }
+
+# Ctrl+C in the winners list, then the window menu's "Copy winners" (the entry above About),
+# each put the whole list on the clipboard, where another program reads it.
+copy_winners_check() {
+  local expected
+  expected=$(list_as_copied)
+  clear_clipboard
+  tab_to 1009 || fail "Tab never reached the winners list: $(read_lumivo | grep focus=)"
+  xdo key ctrl+c
+  wait_for 10 clipboard_holds "$expected" ||
+    fail "Ctrl+C in the winners list left \"$(clipboard)\" on the clipboard, not \"$expected\""
+  clear_clipboard
+  xdo key alt+space
+  sleep 0.5
+  xdo key Up Up Return
+  wait_for 10 clipboard_holds "$expected" ||
+    fail "Copy winners in the window menu left \"$(clipboard)\" on the clipboard, not \"$expected\""
+  echo "PASS: Lumivo.exe under Wine: Ctrl+C in the winners list and the window menu's Copy winners each put on the clipboard, as another program reads it: $expected"
+}
 about_shown() { xdo search --onlyvisible --name '^About Lumivo$' >/dev/null; }
 about_gone() { ! about_shown; }
 
 # By keys alone: the count field (Tab from wherever the focus is), 3, Enter to start a new
-# draw, Enter for each of its winners; then the caption's system menu (Alt+Space), its last entry, About Lumivo.
+# draw, Enter for each of its winners; the copy of the list (Ctrl+C, then the window menu's
+# Copy winners); then the caption's system menu (Alt+Space), its last entry, About Lumivo.
 three_more_and_the_about_box() {
   local numbers
   xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
-  for _ in 1 2 3 4 5 6 7; do
-    focus_is 1010 && break
-    xdo key Tab
-  done
-  focus_is 1010 || fail "Tab never reached the count field: $(read_lumivo | grep focus=)"
+  tab_to 1010 || fail "Tab never reached the count field: $(read_lumivo | grep focus=)"
   xdo key End BackSpace BackSpace BackSpace
   xdo type 3
   xdo key Return
@@ -61,6 +99,7 @@ three_more_and_the_about_box() {
   done
   numbers=$(read_lumivo | sed -n 's/^row=\([^|]*\)|.*/\1/p' | sort -u | wc -l)
   [[ $numbers -eq 3 ]] || fail "the three winners are not three participants: $(read_lumivo)"
+  copy_winners_check
 
   xdo key alt+space
   sleep 0.5

@@ -9,6 +9,10 @@
 // and "font=N" and "icon=N" (the readout font's height, the window icon's width), which
 // dpi_probe.dll reads inside Lumivo's process.
 //
+// window_reader.exe clipboard prints "clipboard=" and the clipboard's text (CF_UNICODETEXT)
+// as another program pastes it, with TAB, CR and LF written as \t, \r and \n;
+// window_reader.exe clear-clipboard empties the clipboard.
+//
 // window_reader.exe name NAME puts this process's current folder, a backslash and NAME into the
 // open dialog's file name box: a path that xdotool could not type when it holds letters
 // beyond ASCII.
@@ -195,11 +199,42 @@ int PrintMetrics(HWND main) {
     Print(L"icon=" + std::to_wstring(icon));
     return font != 0 && icon != 0 ? 0 : 1;
 }
+
+int PrintClipboard() {
+    if (!::OpenClipboard(nullptr))
+        return 1;
+    std::wstring line = L"clipboard=";
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            for (const wchar_t* c = text; *c != L'\0'; ++c)
+                line += *c == L'\t'   ? L"\\t"
+                        : *c == L'\r' ? L"\\r"
+                        : *c == L'\n' ? L"\\n"
+                                      : std::wstring(1, *c);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    Print(line);
+    return 0;
+}
+
+int ClearClipboard() {
+    if (!::OpenClipboard(nullptr))
+        return 1;
+    const bool emptied = ::EmptyClipboard();
+    ::CloseClipboard();
+    return emptied ? 0 : 1;
+}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc > 2 && std::wstring(argv[1]) == L"name")
         return NameInOpenDialog(argv[2]);
+    if (argc > 1 && std::wstring(argv[1]) == L"clipboard")
+        return PrintClipboard();
+    if (argc > 1 && std::wstring(argv[1]) == L"clear-clipboard")
+        return ClearClipboard();
     const HWND main = ::FindWindowW(L"#32770", L"Lumivo");
     if (main == nullptr) {
         Print(L"no window");
