@@ -129,13 +129,7 @@ TEST_F(WindowMenuA11yTest, CopyEntryIsGreyedUntilThereAreWinnersAndACopyIsSaid) 
 
         for (const auto& [n, said] :
              {std::pair{1, "Winners copied: 1 row."}, std::pair{3, "Winners copied: 3 rows."}}) {
-            count.SetWindowText(CString::FromUtf8(std::to_string(n)));
-            start.Click();
-            for (int i = 0; i < n; ++i) {
-                clock.Advance(CLumivoDlg::kTickMs);
-                stop.Click();
-                clock.Advance(CLumivoDlg::kTickMs);
-            }
+            DrawWinners(n);
             auto enabled = empty;
             enabled[2].second = true;
             EXPECT_EQ(openByKeys().items, enabled) << n << " winners";

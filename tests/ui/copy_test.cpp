@@ -50,16 +50,6 @@ constexpr char16_t kUntouched[] = u"what another program copied";
 
 class CopyTest : public DialogTest {
   protected:
-    // Draws count winners: each one tick of spin, a stop and the finalising tick.
-    void DrawWinners(int n) {
-        count.SetWindowText(CString::FromUtf8(std::to_string(n)));
-        start.Click();
-        for (int i = 0; i < n; ++i) {
-            clock.Advance(CLumivoDlg::kTickMs);
-            stop.Click();
-            clock.Advance(CLumivoDlg::kTickMs);
-        }
-    }
     void PressCtrlC(CWnd& control) {
         control.SetFocus();
         ASSERT_TRUE(control.HasFocus());

@@ -139,6 +139,18 @@ class DialogTest : public ::testing::Test {
 
     std::string Readout() const { return readout.GetWindowText().ToUtf8(); }
 
+    // A draw of n winners from the start button: for each, one tick of spin, a stop and the
+    // finalising tick.
+    void DrawWinners(int n) {
+        count.SetWindowText(CString::FromUtf8(std::to_string(n)));
+        start.Click();
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(CLumivoDlg::kTickMs);
+            stop.Click();
+            clock.Advance(CLumivoDlg::kTickMs);
+        }
+    }
+
     // A roster of one data line, what the readout shows for its record, the winner's cells.
     struct OneRecordCase {
         const char* name;
