@@ -15,6 +15,8 @@ packages=(
   # The virtual screen of the run command and of the window test; ss (iproute2, which a
   # minimal system lacks) finds the VNC port that is really listening.
   xvfb x11vnc xdotool xauth iproute2 imagemagick
+  # The writes test reads the winners list that Lumivo put on the clipboard.
+  xclip
   # The virtual screen's test speaks VNC's handshake itself and needs DES for it; it holds
   # a port with a few lines of Python.
   openssl python3

@@ -2,7 +2,8 @@
 # The program writes nothing, however it ends. Each run has a fresh home, temporary folder,
 # XDG folders, runtime folder (once set, once unset) and working folder; it chooses the
 # roster by typing its path into the file dialog (so that the dialog has history to save),
-# reaches the main window and ends one of five ways: Escape, SIGTERM (what a logout sends),
+# reaches the main window, draws one winner and copies the list to the clipboard (Ctrl+C),
+# and ends one of five ways: Escape, SIGTERM (what a logout sends),
 # SIGKILL, SIGSEGV, SIGABRT. The data folder holds a font that fontconfig has no cache for.
 # Afterwards every one of those folders must be empty (but for that font), no font cache be
 # made for it in the system's cache folder either, the roster byte for byte as it was with
@@ -16,7 +17,7 @@ name="writes-nothing test"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 take_build_dir "$@"
-need_tools "xvfb, xdotool" Xvfb xdotool
+need_tools "xvfb, xdotool, xclip" Xvfb xdotool xclip
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-writes.XXXXXX")
 scratch_dirs+=("$scratch")
@@ -38,7 +39,7 @@ chmod +x "$scratch/bin/dbus-launch"
 font=$(find /usr/share/fonts -name '*.ttf' -print -quit 2>/dev/null)
 [[ -f $font ]] || fail "no font file under /usr/share/fonts (package fonts-liberation2)"
 
-# Plays the user up to the main window; "" on success, otherwise what went wrong.
+# Plays the user up to the main window, a draw of one and a copy of the list; "" on success, otherwise what went wrong.
 drive() {
   local pid=$1 dialog
   wait_for 20 file_dialog_of "$pid" >/dev/null || { echo "no file dialog within 20 s"; return; }
@@ -48,8 +49,18 @@ drive() {
   xdo type --delay 10 "$roster"
   sleep 0.2
   xdo key Return
-  wait_for 20 main_window_of "$pid" >/dev/null || echo "no main window within 20 s"
+  wait_for 20 main_window_of "$pid" >/dev/null || { echo "no main window within 20 s"; return; }
+  # A winner, and the list copied out: the clipboard is the only place a copy goes.
+  sleep 0.5
+  xdo key Return
+  sleep 0.5
+  xdo key Return
+  sleep 2.5
+  xdo key Tab ctrl+c
+  wait_for 10 list_copied || echo "Ctrl+C in the winners list copied nothing"
 }
+# The clipboard, which the running program holds, has the list's header line.
+list_copied() { xclip -o -selection clipboard 2>/dev/null | head -n 1 | grep -q $'^No\tName\tChn Name\tTel\tClub$'; }
 
 # One run: $1 how it ends, $2 "set" or "unset" for XDG_RUNTIME_DIR. Sets `problem` to ""
 # or to what went wrong.
