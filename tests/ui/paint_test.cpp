@@ -1,8 +1,11 @@
 // The window's own look: the white background, the icon, the window menu and the About box.
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
+#include <QtGui/QPalette>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+
+#include <map>
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/menu.h"
@@ -50,6 +53,24 @@ class ModalWatcher {
     std::function<void(QWidget*)> m_check;
 };
 
+// The colour most pixels of an area show: a control's background, not its glyphs or frame.
+QRgb BackgroundOf(const QImage& image, const QRegion& area) {
+    std::map<QRgb, int> counts;
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ++counts[image.pixel(x, y) & 0xFFFFFF];
+    const auto most =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? 0 : most->first;
+}
+
+// The inside of an edit, clear of its frame and focus ring.
+QRect Inside(const QWidget& edit) {
+    return edit.geometry().adjusted(4, 4, -4, -4);
+}
+
 std::uint32_t Le32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
@@ -76,6 +97,35 @@ TEST_F(PaintTest, BackgroundOutsideTheControlsIsWhite) {
                     ++checked;
                 }
         EXPECT_GT(checked, 1000);
+    });
+}
+
+// The program answers no control-colour request: on the white background, the labels and the
+// read-only readout show the dialog face, the editable count field the window colour.
+TEST_F(PaintTest, LabelsAndReadoutShowTheDialogFaceOnTheWhiteBackground) {
+    const QRgb face = QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+    const QRgb base = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+    ASSERT_NE(face, 0xFFFFFFu) << "a face that cannot be told from the background";
+    ASSERT_NE(face, base);
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        const QImage image = window->grab().toImage();
+        QRegion controls;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            controls += child->geometry();
+        const auto labels = window->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(labels.size(), 2) << "Name and Count";
+        for (const QLabel* label : labels) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_EQ(BackgroundOf(image, label->geometry()), face);
+            const QRegion around = QRegion(label->geometry().adjusted(-2, -2, 2, 2)) - controls;
+            EXPECT_EQ(BackgroundOf(image, around), 0xFFFFFFu) << "the background around it";
+        }
+        // The readout is made read-only after it was created.
+        ASSERT_TRUE(readout.GetReadOnly());
+        EXPECT_EQ(BackgroundOf(image, Inside(*platform::WidgetOf(readout.m_hWnd))), face);
+        ASSERT_FALSE(count.GetReadOnly());
+        EXPECT_EQ(BackgroundOf(image, Inside(*platform::WidgetOf(count.m_hWnd))), base);
     });
 }
 
@@ -283,4 +333,82 @@ TEST_F(PaintTest, MinimisedWindowDrawsTheIconCentred) {
             << "nothing drawn beside it";
         window->showNormal();
     });
+}
+
+// A template of the platform's own: edits in each state, for the colour each state shows.
+namespace {
+constexpr UINT kEditStatesTemplateId = 0x7C01;
+constexpr DWORD kEdit = 0x50810080;  // child, visible, border, tab stop, auto-scroll
+constexpr DialogControlTemplate kEditStatesControls[] = {
+    {u"EDIT", 100, u"", 10, 10, 80, 14, kEdit, 0},
+    {u"EDIT", 101, u"", 10, 30, 80, 14, kEdit | ES_READONLY, 0},
+    {u"EDIT", 102, u"", 10, 50, 80, 14, kEdit, 0},
+    {u"EDIT", 103, u"", 10, 70, 80, 14, kEdit | ES_READONLY, 0},
+    {u"EDIT", 104, u"", 10, 90, 80, 14, kEdit | WS_DISABLED, 0},
+    {u"BUTTON", 1, u"OK", 10, 110, 50, 14, 0x50010001, 0},
+};
+constexpr DialogTemplate kEditStatesTemplate{
+    0, 0, 120, 130, 0x90C800C8, 0, u"Edits", u"MS Shell Dlg", 8, 0, false, 1, kEditStatesControls};
+
+// A palette whose face (Window), button, field (Base) and disabled colours all differ, so
+// that a colour shows which of them an edit took.
+QPalette DistinctPalette(int shade) {
+    QPalette palette = QApplication::palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, QColor(200, 216, shade));
+        palette.setColor(group, QPalette::Button, QColor(224, shade, 192));
+        palette.setColor(group, QPalette::Base, QColor(255, 255, shade));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(shade, 200, 200));
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(shade, 180, 220));
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(shade, 250, 250));
+    return palette;
+}
+}  // namespace
+
+// An edit that is read-only or disabled shows the dialog face, whether it was made so by its
+// template or afterwards, and follows a new palette; an editable one keeps the window colour.
+TEST_F(PaintTest, EditsShowTheFaceWhileReadOnlyOrDisabled) {
+    struct Case {
+        const char* name;
+        int id;
+        DWORD remove, add;
+        QPalette::ColorGroup group;
+        QPalette::ColorRole shows;
+    };
+    const Case cases[] = {
+        {"editable", 100, 0, 0, QPalette::Active, QPalette::Base},
+        {"read-only from its template", 101, 0, 0, QPalette::Active, QPalette::Window},
+        {"made read-only", 102, 0, ES_READONLY, QPalette::Active, QPalette::Window},
+        {"made editable", 103, ES_READONLY, 0, QPalette::Active, QPalette::Base},
+        {"disabled", 104, 0, 0, QPalette::Disabled, QPalette::Window},
+    };
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(DistinctPalette(160));
+    platform::RegisterDialogTemplate(kEditStatesTemplateId, &kEditStatesTemplate);
+    CDialog dlg(kEditStatesTemplateId);
+    bool ran = false;
+    platform::testing::InsideModalLoop kick([&] {
+        ran = true;
+        EXPECT_TRUE(platform::testing::WaitForActive(dlg));
+        for (const Case& c : cases)
+            dlg.GetDlgItem(c.id)->ModifyStyle(c.remove, c.add);
+        for (const int shade : {160, 96}) {
+            SCOPED_TRACE(shade);
+            const QPalette palette = DistinctPalette(shade);
+            QApplication::setPalette(palette);
+            QCoreApplication::processEvents();
+            const QImage image = platform::WidgetOf(dlg.m_hWnd)->grab().toImage();
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                const QWidget& edit = *platform::WidgetOf(dlg.GetDlgItem(c.id)->m_hWnd);
+                EXPECT_EQ(BackgroundOf(image, Inside(edit)),
+                          palette.color(c.group, c.shows).rgb() & 0xFFFFFF);
+            }
+        }
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    QApplication::setPalette(saved);
+    EXPECT_TRUE(ran);
 }

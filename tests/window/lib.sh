@@ -107,8 +107,9 @@ xvfb_ours() {
 }
 xvfb_up_or_gone() { xvfb_ours "$1" || ! kill -0 "$xvfb_pid" 2>/dev/null; }
 
-# The visible windows of process $1 on $DISPLAY whose WM_NAME matches $2, one id a line.
-windows_of() { xdo search --onlyvisible --pid "$1" --name "$2" 2>/dev/null; }
+# The visible windows of process $1 on $DISPLAY whose WM_NAME matches $2, one id a line
+# (xdotool takes a window that meets any one condition unless told --all).
+windows_of() { xdo search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null; }
 # The file dialog of process $1: its first visible window not named after the program.
 file_dialog_of() {
   local id

@@ -4,10 +4,11 @@
 #
 #   bash tests/window/run.sh <build-dir>
 #
-# Picks a roster in the file dialog, checks the main window, starts a draw, checks that the
-# readout shows a name, stops it, checks that a winner's row appeared, closes with Escape
-# and checks the exit code. The screenshots stay in <build-dir>/window-test/. There is no
-# window manager: the window's title is its WM_NAME, its geometry is its own.
+# Picks a roster in the file dialog, checks the main window, checks that its labels and
+# readout show the About box's face colour on the white background, starts a draw, checks
+# that the readout shows a name, stops it, checks that a winner's row appeared, closes with
+# Escape and checks the exit code. The screenshots stay in <build-dir>/window-test/. There
+# is no window manager: the window's title is its WM_NAME, its geometry is its own.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,13 +91,14 @@ ratio=$((WIDTH * 1000 / HEIGHT))
 # Dialog units of the template to screen pixels of the window.
 px() { echo $((X + $1 * WIDTH / 509)); }
 py() { echo $((Y + $1 * HEIGHT / 263)); }
-# "WxH+X+Y" of a template rectangle, a few pixels inside its frame (the frame shows focus).
+# "WxH+X+Y" of a template rectangle, $5 pixels (4 unless given) inside its edges (an edit's
+# frame shows focus).
 area() {
-  local x0 y0 x1 y1
-  x0=$(($(px "$1") + 4))
-  y0=$(($(py "$2") + 4))
-  x1=$(($(px "$3") - 4))
-  y1=$(($(py "$4") - 4))
+  local x0 y0 x1 y1 in=${5:-4}
+  x0=$(($(px "$1") + in))
+  y0=$(($(py "$2") + in))
+  x1=$(($(px "$3") - in))
+  y1=$(($(py "$4") - in))
   echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
 }
 readout_area=$(area 7 19 502 90)
@@ -129,6 +131,50 @@ shoot_until_changed() {
 
 shoot idle
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the draw"
+
+# The colour that most pixels of area $2 of screenshot $1 show, as #RRGGBB: a control's
+# background rather than its glyphs.
+background() {
+  timeout 30 convert "$1" -crop "$2" +repage -format %c histogram:info:- |
+    sort -rn | head -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+about_box() { windows '^About Lumivo$'; }
+# A popup beside the main window: the window menu, which has no name of its own.
+menu_open() { (($(xdo search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l) > 1)); }
+# The dialog face as the toolkit paints it, whatever the theme: the About box is a dialog
+# that paints no background of its own. Opened from the keyboard, through the window menu.
+xdo windowfocus "$win" 2>/dev/null
+xdo mousemove "$(px 250)" "$(py 50)"
+sleep 0.2
+xdo key alt+space
+wait_for 5 menu_open || fail "Alt+Space opened no window menu"
+xdo key a
+wait_for 10 about_box >/dev/null || fail "the window menu's About entry opened no About box"
+about=$(about_box | head -n 1)
+read -r ax ay aw ah <<<"$(xdo getwindowgeometry --shell "$about" |
+  sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
+shoot about
+face=$(background "$out/about.png" "${aw}x$ah+$ax+$ay")
+[[ $face ]] || fail "could not read the About box's background"
+xdo windowfocus "$about" 2>/dev/null
+xdo mousemove $((ax + aw / 2)) $((ay + ah / 2))
+sleep 0.2
+xdo key Escape
+wait_for 10 eval '! about_box >/dev/null' || fail "Escape did not close the About box"
+
+# On the white background, the labels and the read-only readout show the face, as controls
+# do when their dialog answers no colour request; the editable count field does not.
+white=$(background "$out/idle.png" "$(area 40 7 100 17 0)")
+[[ $white == "#FFFFFF" ]] || fail "the background beside the Name label is $white, not white"
+[[ $face != "$white" ]] || fail "the toolkit's dialog face is white: the labels cannot be told apart"
+for control in "Name label:7 7 34 15 1" "Count label:7 228 30 236 1" "readout:7 19 502 90"; do
+  read -r -a rect <<<"${control#*:}"
+  shown=$(background "$out/idle.png" "$(area "${rect[@]}")")
+  [[ $shown == "$face" ]] || fail "the ${control%%:*} shows $shown, not the dialog face $face"
+done
+shown=$(background "$out/idle.png" "$(area 7 238 85 257)")
+[[ $shown != "$face" ]] || fail "the editable count field shows the dialog face $face"
+echo "colours: dialog face $face on the labels and the readout, count field $shown, background $white"
 
 click 197 243 # start, x 107..287, y 231..256
 sleep 0.5

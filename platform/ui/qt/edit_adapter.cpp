@@ -1,5 +1,8 @@
 #include "platform/ui/qt/edit_adapter.h"
 
+#include <QtGui/QPalette>
+#include <QtWidgets/QApplication>
+
 #include <algorithm>
 #include <tuple>
 
@@ -10,6 +13,39 @@
 namespace platform {
 
 namespace {
+// An edit's background follows its state, as the system's default colours have it (no
+// dialog here answers the control's colour request): read-only or disabled, an edit shows
+// the dialog face, as a static does; editable, the window colour.
+class StateColouredField final : public QLineEdit {
+  public:
+    explicit StateColouredField(QWidget* parent) : QLineEdit(parent) { ShowStateColours(); }
+
+  protected:
+    void changeEvent(QEvent* e) override {
+        QLineEdit::changeEvent(e);
+        // A new palette of the dialog comes as a palette change too; the one set here ends
+        // the round, as an equal palette changes nothing.
+        if (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::PaletteChange)
+            ShowStateColours();
+    }
+
+  private:
+    void ShowStateColours() {
+        const QPalette inherited =
+            parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+        // Only the field's background (the base colour) is the edit's own: every other
+        // colour keeps following the dialog.
+        QPalette own = inherited;
+        own.setResolveMask(0);
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const bool face = isReadOnly() || group == QPalette::Disabled;
+            own.setBrush(group, QPalette::Base,
+                         inherited.brush(group, face ? QPalette::Window : QPalette::Base));
+        }
+        setPalette(own);
+    }
+};
+
 void Align(QLineEdit& edit, DWORD style) {
     edit.setAlignment((style & ES_CENTER) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     edit.setReadOnly((style & ES_READONLY) != 0);
@@ -17,7 +53,7 @@ void Align(QLineEdit& edit, DWORD style) {
 }  // namespace
 
 EditAdapter::EditAdapter(const WindowData& window, const QString& text, QWidget* parent)
-    : m_edit(new QLineEdit(parent)) {
+    : m_edit(new StateColouredField(parent)) {
     m_edit->setText(text);
     // Once the user edits the text, the edit's own text is the window text again.
     QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this] { m_fullText = CString(); });

@@ -8,6 +8,11 @@ namespace platform {
 StaticAdapter::StaticAdapter(const WindowData& window, const QString& text, QWidget* parent,
                              UINT iconId)
     : m_label(new QLabel(parent)) {
+    // A static fills its whole rectangle with the dialog face before it draws its text or
+    // icon: the default colours of a static, since no dialog here answers the control's
+    // colour request. Over a background of the dialog's own it shows as a face-coloured box.
+    m_label->setBackgroundRole(QPalette::Window);
+    m_label->setAutoFillBackground(true);
     if ((window.style & 0x1F) == SS_ICON) {
         if (HICON icon = LoadIcon(iconId))
             m_label->setPixmap(QPixmap::fromImage(DecodedIcon(icon).standard));
