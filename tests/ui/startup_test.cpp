@@ -13,7 +13,9 @@
 #include "platform/testing/faults.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
-#ifdef __linux__
+#ifdef _WIN32
+#include "tests/core/other_handles.h"
+#elif defined(__linux__)
 #include "tests/support/other_process.h"
 #endif
 
@@ -59,10 +61,15 @@ TEST_F(StartupTest, FileThatCannotBeOpenedShowsItsPathThenEnds) {
         cases.push_back({"no read permission", locked});
     }
 #endif
-#ifdef __linux__
-    // Held for the whole loop: the roster another program is writing.
+#if defined(_WIN32) || defined(__linux__)
+    // Held for the whole loop: a roster that another program is writing.
     const std::string written = dir.Write("being written.csv", "No,Name\n1,A\n");
+#ifdef _WIN32
+    const wintest::OtherHandle writer((dir.Root() / "being written.csv").u16string(),
+                                      wintest::Hold::Writing);
+#else
     const testsupport::OtherProcessHolding writer(written, O_WRONLY | O_APPEND);
+#endif
     ASSERT_TRUE(writer.IsOpen());
     cases.push_back({"held open for writing by another program", written});
 #endif
