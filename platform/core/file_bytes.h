@@ -17,7 +17,11 @@ class ByteSource {
 };
 
 // Opens a regular file for reading: 0 and the source, or an errno value. A directory, a
-// FIFO or a device is refused without being waited on.
+// FIFO or a device is refused without being waited on. The file is shared for reading only
+// as far as the system allows: while another program has it open for writing the open fails
+// (EACCES), and while the source lives another program's open for writing does not get
+// through (on Windows it fails; on Linux, under a read lease, it waits, and where no lease
+// can be had the file opens without one).
 int OpenFileBytes(const CString& path, std::unique_ptr<ByteSource>& source);
 
 std::unique_ptr<ByteSource> MemoryBytes(std::string bytes);

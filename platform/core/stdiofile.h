@@ -4,7 +4,8 @@
 // _wfopen_s with "rt,ccs=UTF-8" decides the encoding from the first bytes: EF BB BF is
 // UTF-8 and FF FE is UTF-16 little-endian (neither is part of the text); FE FF is refused;
 // anything else is UTF-8 with those bytes kept. Only regular files open: a directory, a
-// FIFO or a device is refused rather than read or waited on.
+// FIFO or a device is refused rather than read or waited on. The file is shared for reading
+// only (see OpenFileBytes): it does not open while another program writes it.
 //
 // ReadString gives one line at a time: a line ends at LF, a CR right before the LF goes
 // with it and every other CR stays; the character 0x1A ends the file, though the text in

@@ -1,6 +1,7 @@
 // Start-up and the main window: the roster choice, open failures, the window as first
 // shown, the count validation, and the ways the dialog ends.
 #ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -12,6 +13,11 @@
 #include "platform/testing/faults.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#ifdef _WIN32
+#include "tests/core/other_handles.h"
+#elif defined(__linux__)
+#include "tests/support/other_process.h"
+#endif
 
 using namespace testing_ui;
 
@@ -54,6 +60,18 @@ TEST_F(StartupTest, FileThatCannotBeOpenedShowsItsPathThenEnds) {
         std::filesystem::permissions(locked, std::filesystem::perms::none);
         cases.push_back({"no read permission", locked});
     }
+#endif
+#if defined(_WIN32) || defined(__linux__)
+    // Held for the whole loop: a roster that another program is writing.
+    const std::string written = dir.Write("being written.csv", "No,Name\n1,A\n");
+#ifdef _WIN32
+    const wintest::OtherHandle writer((dir.Root() / "being written.csv").u16string(),
+                                      wintest::Hold::Writing);
+#else
+    const testsupport::OtherProcessHolding writer(written, O_WRONLY | O_APPEND);
+#endif
+    ASSERT_TRUE(writer.IsOpen());
+    cases.push_back({"held open for writing by another program", written});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
