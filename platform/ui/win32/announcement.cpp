@@ -1,13 +1,15 @@
 // Announcements: a window of the dialog that takes no room, no input and never the focus,
 // whose accessible object carries the last text announced, for MSAA and UI Automation
 // alike; each announcement raises one event that screen readers speak.
+// The layer's headers bring the system's, Unicode names and all.
+#include "platform/ui/win32/accessible.h"
+
 #include <oleacc.h>
 #include <uiautomationcore.h>
 
 #include <atomic>
 
 #include "platform/ui/shown_text.h"
-#include "platform/ui/win32/accessible.h"
 #include "platform/ui/win32/window.h"
 
 namespace platform::win32 {
