@@ -6,6 +6,8 @@
 // accessible_reader.exe listen N SECONDS: listens to Lumivo's live-region events, prints
 // "listening" once it does, then "announcement=NAME" for each, with the name its object
 // gives when asked; ends after N of them (exit 0) or SECONDS (exit 1).
+// accessible_reader.exe automation: the announcement's properties through UI Automation,
+// "name=NAME", "type=CONTROL TYPE" and "live=LIVE SETTING" (numbers as UI Automation has them).
 #include <windows.h>
 
 #include <initguid.h>
@@ -81,6 +83,55 @@ int PrintControls(HWND main) {
     return read == static_cast<int>(std::size(kControls)) ? 0 : 1;
 }
 
+// UI Automation's functions, from the system's library: no import library here declares
+// them.
+struct HUiaNode_;
+using Node = HUiaNode_*;
+using NodeFromHandle = HRESULT(WINAPI*)(HWND, Node*);
+using GetPropertyValue = HRESULT(WINAPI*)(Node, int, VARIANT*);
+using NodeRelease = BOOL(WINAPI*)(Node);
+
+template <typename F>
+F Function(HMODULE module, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+std::wstring PropertyText(GetPropertyValue get, Node node, int id) {
+    VARIANT value;
+    ::VariantInit(&value);
+    if (FAILED(get(node, id, &value)))
+        return L"?";
+    std::wstring text = value.vt == VT_BSTR
+                            ? std::wstring(value.bstrVal, ::SysStringLen(value.bstrVal))
+                        : value.vt == VT_I4 ? std::to_wstring(value.lVal)
+                                            : L"<type " + std::to_wstring(value.vt) + L">";
+    ::VariantClear(&value);
+    return text;
+}
+
+int PrintAutomation(HWND main) {
+    const HWND announcement = ::FindWindowExW(main, nullptr, L"PlatformAnnouncement", nullptr);
+    const HMODULE uia = ::LoadLibraryW(L"uiautomationcore.dll");
+    const auto fromHandle = Function<NodeFromHandle>(uia, "UiaNodeFromHandle");
+    const auto get = Function<GetPropertyValue>(uia, "UiaGetPropertyValue");
+    const auto release = Function<NodeRelease>(uia, "UiaNodeRelease");
+    Node node = nullptr;
+    if (announcement == nullptr || fromHandle == nullptr || get == nullptr ||
+        FAILED(fromHandle(announcement, &node)) || node == nullptr) {
+        Print(L"no announcement node");
+        return 1;
+    }
+    constexpr int kName = 30005;         // UIA_NamePropertyId
+    constexpr int kControlType = 30003;  // UIA_ControlTypePropertyId
+    constexpr int kLiveSetting = 30135;  // UIA_LiveSettingPropertyId
+    Print(L"name=" + PropertyText(get, node, kName));
+    Print(L"type=" + PropertyText(get, node, kControlType));
+    Print(L"live=" + PropertyText(get, node, kLiveSetting));
+    if (release != nullptr)
+        release(node);
+    return 0;
+}
+
 int g_wanted = 0;
 int g_heard = 0;
 
@@ -137,8 +188,10 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     if (mode == L"controls")
         return PrintControls(main);
+    if (mode == L"automation")
+        return PrintAutomation(main);
     if (mode == L"listen" && argc > 3)
         return Listen(main, _wtoi(argv[2]), _wtoi(argv[3]));
-    Print(L"usage: accessible_reader.exe controls | listen N SECONDS");
+    Print(L"usage: accessible_reader.exe controls | automation | listen N SECONDS");
     return 2;
 }

@@ -93,6 +93,16 @@ draw_of_three_heard() {
   echo "PASS: Lumivo.exe under Wine, heard through MSAA live-region events, one for the start, each winner and the end, each with its text: $(tr -d "\r" <"$heard" | sed -n "s/^announcement=//p" | paste -sd "|")"
 }
 
+# The announcement as UI Automation reads it, after a draw of three: the last text, a text
+# control (50020), assertive (2).
+announcement_automated() {
+  local seen expected
+  seen=$(wine_text "$build/tests/wine/accessible_reader.exe" automation 2>/dev/null) || true
+  expected=$'name=Draw finished: 3 winners.\ntype=50020\nlive=2'
+  [[ $seen == "$expected" ]] || fail "UI Automation reads the announcement as \"$seen\""
+  echo "PASS: Lumivo.exe under Wine, its announcement through UI Automation: the last text, a text control, assertive"
+}
+
 # By keys alone: the count field (Tab from wherever the focus is), 3, Enter to start a new
 # draw, Enter for each of its winners; then the caption's system menu (Alt+Space), its last entry, About Lumivo.
 three_more_and_the_about_box() {
@@ -118,6 +128,7 @@ three_more_and_the_about_box() {
   numbers=$(read_lumivo | sed -n 's/^row=\([^|]*\)|.*/\1/p' | sort -u | wc -l)
   [[ $numbers -eq 3 ]] || fail "the three winners are not three participants: $(read_lumivo)"
   draw_of_three_heard "$heard"
+  announcement_automated
 
   xdo key alt+space
   sleep 0.5
