@@ -122,20 +122,19 @@ TEST_F(Win32HoldTest, AScreenReaderReadsTheAnnouncedNameDuringTheHold) {
     CWnd window;
     window.Attach(m_window);
     window.SetAccessibleName(CString(u"Winner 1 of 1: 7 Ann."));
-    std::atomic<bool> ready{false};
     std::atomic<bool> readDuringHold{false};
     std::atomic<bool> finished{false};
     std::wstring name;
-    // Another apartment, as another program is: its questions come as sent messages and
-    // as calls through COM.
+    // Another apartment, as another program is, asks once the hold has begun, as a reader
+    // asks on hearing the announcement: for the object by a sent message, then for its
+    // name through COM.
     std::thread reader([&] {
         ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        while (!g_holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         IAccessible* object = nullptr;
         ::AccessibleObjectFromWindow(m_window, static_cast<DWORD>(OBJID_CLIENT),
                                      __uuidof(IAccessible), reinterpret_cast<void**>(&object));
-        ready = true;
-        while (object != nullptr && !g_holding)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         VARIANT self;
         ::VariantInit(&self);
         self.vt = VT_I4;
@@ -151,7 +150,6 @@ TEST_F(Win32HoldTest, AScreenReaderReadsTheAnnouncedNameDuringTheHold) {
         ::CoUninitialize();
         finished = true;
     });
-    ProcessUntil([&] { return ready.load(); });
     Hold(2000);
     ProcessUntil([&] { return finished.load(); });
     reader.join();
