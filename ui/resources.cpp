@@ -54,14 +54,17 @@ constexpr platform::StringEntry kStrings[] = {
 };
 
 constexpr DialogControlTemplate kMainControls[] = {
+    // Each label just before its control: the system's accessible objects name an edit
+    // after the static text that comes before it. Labels are no tab stops, so the tab
+    // order stays the controls' own.
+    {u"STATIC", -1, u"Name：", 7, 7, 27, 8, 0x50020000, 0},
     {u"EDIT", IDC_READOUT, u"", 7, 19, 495, 71, 0x50810080, 0},
     {u"SysListView32", IDC_WINNERS, u"", 7, 93, 495, 130, 0x50810801, 0x00000200},
+    {u"STATIC", -1, u"Count:", 7, 228, 23, 8, 0x50020000, 0},
     {u"EDIT", IDC_COUNT, u"", 7, 238, 78, 19, 0x50810080, 0},
     {u"msctls_updown32", IDC_COUNT_SPIN, u"", 95, 242, 11, 14, 0x50000036, 0},
     {u"BUTTON", 1, u"开始Lumivo", 107, 231, 180, 25, 0x50010001, 0},
     {u"BUTTON", 2, u"关闭", 465, 231, 37, 25, 0x50010000, 0},
-    {u"STATIC", -1, u"Name：", 7, 7, 27, 8, 0x50020000, 0},
-    {u"STATIC", -1, u"Count:", 7, 228, 23, 8, 0x50020000, 0},
     {u"BUTTON", IDC_STOP, u"结束", 288, 231, 177, 25, 0x50010001, 0},
 };
 

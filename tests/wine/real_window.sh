@@ -80,15 +80,81 @@ copy_winners_check() {
 about_shown() { xdo search --onlyvisible --name '^About Lumivo$' >/dev/null; }
 about_gone() { ! about_shown; }
 
+# Lumivo's controls and announcements as a screen reader reads them, by
+# tests/wine/accessible_reader.exe.
+read_accessible() { wine_text "$build/tests/wine/accessible_reader.exe" controls 2>/dev/null; }
+listening() { grep -q '^listening' "$1"; }
+listener_done() { ! kill -0 "$listener_pid" 2>/dev/null; }
+
+# What the controls tell a screen reader, the count field showing 3: the list's name, the
+# buttons' purpose, the count as a spin button with its value, the edits named by their labels.
+controls_told() {
+  local seen told id piece
+  seen=$(read_accessible)
+  # Control id, then what its line holds. Wine's own objects give list views and buttons
+  # the role "client"; the roles checked are those the program gives or the labels' edits.
+  for told in "1000 role=42:" "1000 |name=Name：|description=|" "1009 |name=Winners|" \
+    "1010 |role=52:" "1010 |name=Count:|description=|value=3" \
+    "1 |name=开始Lumivo|description=Start the draw|" "3 |name=结束|description=Stop: fix the winner|" \
+    "2 |name=关闭|description=Close Lumivo|"; do
+    id=${told%% *}
+    piece=${told#* }
+    grep "^control=$id|" <<<"$seen" | grep -qF -- "$piece" ||
+      fail "a screen reader is not told \"$piece\" of control $id: $seen"
+  done
+  echo "PASS: Lumivo.exe under Wine, read through MSAA from another process: the list is \"Winners\", the buttons carry their descriptions, Count is a spin button of value 3, the edits are named by their labels"
+}
+
+# Starts a listener for $1 announcements; its output goes to file $2 as it comes, in
+# Windows' lines (a pipe through tr would hold it back until the end).
+start_listener() {
+  wine_run "$build/tests/wine/accessible_reader.exe" listen "$1" 60 >"$2" 2>/dev/null &
+  listener_pid=$!
+  wine_pids+=("$listener_pid")
+  wait_for 30 listening "$2" || fail "the announcement listener did not start: $(cat "$2")"
+}
+
+# The listener in file $1 heard each announcement of a draw of three once, with its text:
+# the start, each winner of the list (in any order: Wine may deliver events out of order),
+# the end.
+draw_of_three_heard() {
+  local heard=$1 expected number person chinese
+  wait_for 30 listener_done || fail "the listener heard too little: $(cat "$heard")"
+  expected=$(
+    echo "announcement=Draw started: 3 winners."
+    echo "announcement=Draw finished: 3 winners."
+    local place=0
+    while IFS="|" read -r number person chinese _; do
+      place=$((place + 1))
+      echo "announcement=Winner $place of 3: $number ${person:-$chinese}."
+    done < <(read_lumivo | sed -n 's/^row=//p')
+  )
+  [[ $(tr -d '\r' <"$heard" | grep '^announcement=' | sort) == "$(sort <<<"$expected")" ]] ||
+    fail "a screen reader heard \"$(tr '\r\n' '  ' <"$heard")\", not \"$(tr '\n' ' ' <<<"$expected")\""
+  echo "PASS: Lumivo.exe under Wine, heard through MSAA live-region events, one for the start, each winner and the end, each with its text: $(tr -d "\r" <"$heard" | sed -n "s/^announcement=//p" | paste -sd "|")"
+}
+
+# The announcement as UI Automation reads it, after a draw of three: the last text, a text
+# control (50020), assertive (2).
+announcement_automated() {
+  local seen expected
+  seen=$(wine_text "$build/tests/wine/accessible_reader.exe" automation 2>/dev/null) || true
+  expected=$'name=Draw finished: 3 winners.\ntype=50020\nlive=2'
+  [[ $seen == "$expected" ]] || fail "UI Automation reads the announcement as \"$seen\""
+  echo "PASS: Lumivo.exe under Wine, its announcement through UI Automation: the last text, a text control, assertive"
+}
+
 # By keys alone: the count field (Tab from wherever the focus is), 3, Enter to start a new
 # draw, Enter for each of its winners; the copy of the list (Ctrl+C, then the window menu's
 # Copy winners); then the caption's system menu (Alt+Space), its last entry, About Lumivo.
 three_more_and_the_about_box() {
-  local numbers
+  local numbers heard=$1
   xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
   tab_to 1010 || fail "Tab never reached the count field: $(read_lumivo | grep focus=)"
   xdo key End BackSpace BackSpace BackSpace
   xdo type 3
+  controls_told
+  start_listener 5 "$heard"
   xdo key Return
   # A new draw starts a new list of winners.
   for numbers in 1 2 3; do
@@ -99,6 +165,8 @@ three_more_and_the_about_box() {
   done
   numbers=$(read_lumivo | sed -n 's/^row=\([^|]*\)|.*/\1/p' | sort -u | wc -l)
   [[ $numbers -eq 3 ]] || fail "the three winners are not three participants: $(read_lumivo)"
+  draw_of_three_heard "$heard"
+  announcement_automated
   copy_winners_check
 
   xdo key alt+space
@@ -183,7 +251,7 @@ real_window_check() {
     fail "the readout shows \"$readout\", the winner's row is \"$row\""
   grep -q "^$number,$winner," "$roster" || fail "the winner $number $winner is not on the roster"
   import -window root "$build/$screen" 2>/dev/null || true
-  [[ -n $folder ]] || three_more_and_the_about_box
+  [[ -n $folder ]] || three_more_and_the_about_box "$scratch/heard"
 
   end_lumivo_by_esc
   [[ $lumivo_code -eq 0 ]] || fail "Lumivo ended with exit code $lumivo_code"

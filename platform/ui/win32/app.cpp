@@ -18,10 +18,43 @@ CString g_restartCommand;
 // The program's own arguments, for the restart command; they change nothing else.
 CString g_arguments;
 
+// The window through which COM brings other apartments' calls to this thread's objects,
+// once the thread has joined one.
+HWND ApartmentWindow() {
+    constexpr wchar_t kClass[] = L"OleMainThreadWndClass";
+    for (HWND hWnd = ::FindWindowExW(HWND_MESSAGE, nullptr, kClass, nullptr); hWnd;
+         hWnd = ::FindWindowExW(HWND_MESSAGE, hWnd, kClass, nullptr))
+        if (::GetWindowThreadProcessId(hWnd, nullptr) == ::GetCurrentThreadId())
+            return hWnd;
+    return nullptr;
+}
+
 // The system's time, with timers of the thread's message queue: they tick inside every
 // modal loop, message boxes and the file dialog included.
 class SystemTimerClock : public platform::SystemTime {
   public:
+    // Messages that other threads and programs send still get their answer, and so do
+    // calls into the thread's COM objects: a screen reader asks for what was just announced
+    // that way, and unanswered it would wait (and its speech with it) until the end, then
+    // read what was announced after. Nothing else that is posted runs: no input, no
+    // painting, no timer.
+    void Sleep(std::uint32_t ms) override {
+        const ULONGLONG end = ::GetTickCount64() + ms;
+        const HWND apartment = ApartmentWindow();
+        for (;;) {
+            MSG msg;
+            // Takes nothing from the queue: sent messages are handled inside the call.
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            while (apartment && ::PeekMessageW(&msg, apartment, 0, 0, PM_REMOVE))
+                ::DispatchMessageW(&msg);
+            const ULONGLONG now = ::GetTickCount64();
+            if (now >= end)
+                return;
+            // Wakes for what arrives from now on; what is already queued stays for later.
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now),
+                                          QS_SENDMESSAGE | (apartment ? QS_POSTMESSAGE : 0), 0);
+        }
+    }
     int StartTimer(std::uint32_t periodMs, TimerCallback callback) override {
         const UINT_PTR id = ::SetTimer(nullptr, 0, periodMs, &Tick);
         if (id == 0)

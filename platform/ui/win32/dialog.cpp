@@ -7,6 +7,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/win32/accessible.h"
 #include "platform/ui/win32/window.h"
 
 using platform::win32::Dispatch;
@@ -104,6 +105,7 @@ INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
         hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&platform::win32::DialogWindowProc)));
     if (const DialogTemplate* t = platform::FindDialogTemplate(dialog->GetTemplateId()))
         SetTemplateIcons(hWnd, *t);
+    platform::win32::ServeNumberFields(hWnd);
     return static_cast<INT_PTR>(Dispatch(hWnd, WM_INITDIALOG, wParam, 0));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/shown_text.h"
+#include "platform/ui/win32/accessible.h"
 #include "platform/ui/win32/window.h"
 
 namespace platform::win32 {
@@ -35,6 +36,8 @@ HWND RecreateEdit(HWND old, DWORD style) {
     ::SendMessageW(edit, WM_SETFONT, font, FALSE);
     ::SetWindowPos(edit, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Rekey(old, edit);
+    if (ServesAccessible(edit))
+        ServeAccessible(edit);  // the record came over; the window's answering did not
     if (focused)
         ::SetFocus(edit);
     ::DestroyWindow(old);

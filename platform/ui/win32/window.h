@@ -28,6 +28,8 @@ struct WindowInfo {
     std::u16string shownText;
     CString accessibleName;
     CString accessibleDescription;
+    LONG accessibleRole = 0;        // the system's role unless set
+    bool accessibleServed = false;  // the window answers with the layer's object
     bool textChangesAnnounced = true;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/win32/accessible.h"
 #include "platform/ui/win32/gdi_impl.h"
 #include "platform/ui/win32/window.h"
 
@@ -31,7 +32,6 @@ void ReleaseOne(WindowInfo& info) {
     if (info.generic)
         info.generic->m_hWnd = nullptr;
 }
-
 
 }  // namespace
 
@@ -351,13 +351,17 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) {
 }
 
 void CWnd::SetAccessibleName(const CString& name) {
-    if (m_hWnd != nullptr)
-        Info(m_hWnd).accessibleName = name;
+    if (m_hWnd == nullptr)
+        return;
+    Info(m_hWnd).accessibleName = name;
+    platform::win32::ServeAccessible(m_hWnd);
 }
 
 void CWnd::SetAccessibleDescription(const CString& description) {
-    if (m_hWnd != nullptr)
-        Info(m_hWnd).accessibleDescription = description;
+    if (m_hWnd == nullptr)
+        return;
+    Info(m_hWnd).accessibleDescription = description;
+    platform::win32::ServeAccessible(m_hWnd);
 }
 
 void CWnd::SetTextChangesAnnounced(bool announced) {
@@ -365,7 +369,10 @@ void CWnd::SetTextChangesAnnounced(bool announced) {
         Info(m_hWnd).textChangesAnnounced = announced;
 }
 
-void CWnd::Announce(const CString&) {}
+void CWnd::Announce(const CString& text) {
+    if (m_hWnd != nullptr)
+        platform::win32::Announce(::GetAncestor(m_hWnd, GA_ROOT), text);
+}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_hWnd == nullptr)
