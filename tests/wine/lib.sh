@@ -45,19 +45,21 @@ trap 'set +e; stop_wine; cleanup' EXIT
 
 # Starts Xvfb on a display number it picks itself (-displayfd), so no other run can take the
 # number between the choice and the start. Sets `display` (":N") and `xvfb_pid`, adds the
-# pid to `pids`; logs into folder $1.
+# server to `x_servers`; logs into folder $1.
 start_own_xvfb() {
   local dir=$1 number
   display=
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
     3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  pids+=("$xvfb_pid")
-  wait_for 10 xvfb_told_or_gone "$dir/display" || return 1
-  number=$(tr -d ' \n' <"$dir/display")
-  if [[ -z $number ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+  wait_for 10 xvfb_told_or_gone "$dir/display"
+  number=$({ tr -d ' \n' <"$dir/display"; } 2>/dev/null)
+  if [[ -z $number ]]; then
+    end_pid "$xvfb_pid" 50
     return 1
   fi
+  x_servers+=("$xvfb_pid $number")
+  alive "$xvfb_pid" || return 1
   display=:$number
 }
 xvfb_told_or_gone() { [[ -s $1 ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
