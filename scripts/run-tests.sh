@@ -19,6 +19,9 @@ bash tests/scripts/private_screen_test.sh
 echo "== the test scripts' virtual screens leave no lock behind"
 bash tests/scripts/x_leftovers_test.sh
 
+echo "== what the install step says and does when a package is missing"
+bash tests/scripts/install_deps_test.sh
+
 echo "== tests under the sanitizers"
 asan=${LUMIVO_ASAN_BUILD_DIR:-build-asan}
 werror=OFF
