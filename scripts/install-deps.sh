@@ -40,7 +40,7 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "Missing: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   # Without a way to root here, say exactly what to run instead: one line for root's
@@ -61,6 +61,7 @@ if [[ $(id -u) -ne 0 ]]; then
   fi
   sudo=(sudo)
 fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test: the suite, the run command's private virtual screen, the same suite under
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, the Windows build and its
-# tests under Wine, the fuzz targets for a bounded time, the real-window tests
-# and a draw run by keys alone with the screen reader listening.
+# Runs every test: the suite, the run command's private virtual screen, the test scripts' own
+# virtual screens, the same suite under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, the Windows build and its tests under Wine, the fuzz targets
+# for a bounded time, the real-window tests and a draw run by keys alone with the screen
+# reader listening.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -14,6 +15,12 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 echo "== the run command's private screen"
 bash tests/scripts/private_screen_test.sh
+
+echo "== the test scripts' virtual screens leave no lock behind"
+bash tests/scripts/x_leftovers_test.sh
+
+echo "== what the install step says and does when a package is missing"
+bash tests/scripts/install_deps_test.sh
 
 echo "== tests under the sanitizers"
 asan=${LUMIVO_ASAN_BUILD_DIR:-build-asan}

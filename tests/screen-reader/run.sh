@@ -63,6 +63,7 @@ cleanup() {
   for pid in $all; do
     kill -9 "$pid" 2>/dev/null
   done
+  end_x_servers
   rm -rf "$scratch"
 }
 

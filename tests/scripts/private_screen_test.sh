@@ -134,11 +134,12 @@ started() {
 
 # Starts start.sh with no display and reads what it printed and what the program was given.
 # The signals a terminal can send must reach it as they would from a terminal: a background
-# job of a script starts with SIGINT ignored, which env resets.
+# job of a script starts with SIGINT ignored, and under nohup every process starts with
+# SIGHUP ignored (which a shell cannot trap again); env resets both.
 launch() {
   rm -f "$scratch/record"
   env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY \
-    setsid env --default-signal=INT bash "$start_sh" "$scratch/stand-in" >"$scratch/out" 2>&1 &
+    setsid env --default-signal=INT,HUP bash "$start_sh" "$scratch/stand-in" >"$scratch/out" 2>&1 &
   group=$!
   wait_for 30 started || fail "no address printed within 30 s: $(cat "$scratch/out")"
 

@@ -4,32 +4,71 @@
 #
 # The sourcing script sets `name` (for messages) and may add pids to `pids` and folders to
 # `scratch_dirs`; everything in them is ended or removed on exit, however the script ends.
+# The virtual screens started here (`x_servers`) are ended after everything else, each so
+# that it removes its lock and socket, and what a server that died anyway left is removed.
 
 pids=()
 scratch_dirs=()
+x_servers=() # "pid display-number" of each X server started here
 
 fail() {
   echo "FAIL: $name: $*"
   exit 1
 }
 
-# Ends one process by pid: TERM, then KILL if it is still there a moment later.
-end_pid() {
-  local pid=$1
-  kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null
-  for _ in 1 2 3 4 5; do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -CONT "$pid" 2>/dev/null
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+# True while the process runs; a child that has ended stays a zombie until it is waited for.
+alive() {
+  local stat
+  stat=$({ cat "/proc/$1/stat"; } 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [[ ${stat:0:1} != Z ]]
 }
 
+# Ends one process by pid: TERM, then KILL if it is still there after $2 tenths of a second
+# (default 5). A stopped process is let run again, or it would never see the TERM.
+end_pid() {
+  local pid=$1 tenths=${2:-5} i
+  if alive "$pid"; then
+    kill "$pid" 2>/dev/null
+    kill -CONT "$pid" 2>/dev/null
+    for ((i = 0; i < tenths; i++)); do
+      alive "$pid" || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+# Ends the X server $1 of display number $2. On TERM it removes its lock and socket itself;
+# one ended by force, or dead already, leaves them: the lock is ours while it names our
+# server, and a server started without a lock (-displayfd) left a socket nothing listens on.
+end_x_server() {
+  local pid=$1 n=$2 lock=/tmp/.X$2-lock socket=/tmp/.X11-unix/X$2 owner
+  end_pid "$pid" 50
+  owner=$({ tr -d ' \n' <"$lock"; } 2>/dev/null)
+  if [[ $owner == "$pid" ]]; then
+    rm -f "$lock" "$socket"
+  elif [[ -z $owner && -S $socket ]] && command -v ss >/dev/null &&
+    [[ -z $(ss -Hxl "src $socket" 2>/dev/null) ]]; then
+    rm -f "$socket"
+  fi
+}
+end_x_servers() {
+  local entry
+  for entry in "${x_servers[@]}"; do
+    # shellcheck disable=SC2086 # two words: pid and display number
+    end_x_server $entry
+  done
+  x_servers=()
+}
+
+# The X servers last: the programs on them end first, and none is left without its screen.
 cleanup() {
   local pid dir
   for pid in "${pids[@]}"; do end_pid "$pid"; done
+  end_x_servers
   for dir in "${scratch_dirs[@]}"; do rm -rf "$dir"; done
 }
 trap cleanup EXIT
@@ -82,8 +121,8 @@ unused_display() {
 }
 
 # Starts Xvfb on a free display from number $1 up; sets `display` (":N") and `xvfb_pid`, and
-# adds the pid to `pids`. Another run may take the same number a moment earlier, so the
-# display counts as ours only when its lock holds our pid and it answers.
+# adds the server to `x_servers`. Another run may take the same number a moment earlier, so
+# the display counts as ours only when its lock holds our pid and it answers.
 start_xvfb() {
   local n=$(( ${1:-99} - 1 )) log=$2
   display=
@@ -93,10 +132,10 @@ start_xvfb() {
     xvfb_pid=$!
     if wait_for 10 xvfb_up_or_gone "$n" && xvfb_ours "$n"; then
       display=:$n
-      pids+=("$xvfb_pid")
+      x_servers+=("$xvfb_pid $n")
       return 0
     fi
-    end_pid "$xvfb_pid"
+    end_x_server "$xvfb_pid" "$n"
   done
   return 1
 }

@@ -107,8 +107,9 @@ for entry in \
   else
     echo "ok: $label: shown on $expected, a draw, Escape, exit 0"
   fi
-  for pid in "${pids[@]:2}"; do end_pid "$pid"; done
-  pids=("${pids[@]:0:2}")
+  # Weston (the first) stays for the next run.
+  for pid in "${pids[@]:1}"; do end_pid "$pid"; done
+  pids=("${pids[@]:0:1}")
 done
 
 ((failures == 0)) || exit 1

@@ -45,25 +45,41 @@ trap 'set +e; stop_wine; cleanup' EXIT
 
 # Starts Xvfb on a display number it picks itself (-displayfd), so no other run can take the
 # number between the choice and the start. Sets `display` (":N") and `xvfb_pid`, adds the
-# pid to `pids`; logs into folder $1.
+# server to `x_servers`; logs into folder $1.
 start_own_xvfb() {
   local dir=$1 number
   display=
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
     3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  pids+=("$xvfb_pid")
-  wait_for 10 xvfb_told_or_gone "$dir/display" || return 1
-  number=$(tr -d ' \n' <"$dir/display")
-  if [[ -z $number ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+  wait_for 10 xvfb_told_or_gone "$dir/display"
+  number=$({ tr -d ' \n' <"$dir/display"; } 2>/dev/null)
+  if [[ -z $number ]]; then
+    end_pid "$xvfb_pid" 50
     return 1
   fi
+  x_servers+=("$xvfb_pid $number")
+  alive "$xvfb_pid" || return 1
   display=:$number
 }
 xvfb_told_or_gone() { [[ -s $1 ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
 
+# Wine maps file names to the Unix side through the locale's character set: where that is
+# not UTF-8 (a minimal system sets no LANG at all), no name beyond ASCII can be made. The
+# character type then becomes C.UTF-8, which every Debian system has; the rest of the
+# locale stays as it is, and LC_ALL, which overrides LC_CTYPE, is changed when it is set.
+use_utf8_ctype() {
+  [[ $(locale charmap 2>/dev/null) != UTF-8 ]] || return 0
+  if [[ -n ${LC_ALL:-} ]]; then
+    export LC_ALL=C.UTF-8
+  else
+    export LC_CTYPE=C.UTF-8
+  fi
+}
+
 # A fresh prefix in a temporary folder, its server, and a screen for its windows. Exports
-# WINEPREFIX, WINEDEBUG, TMPDIR and DISPLAY for everything the script runs afterwards.
+# WINEPREFIX, WINEDEBUG, TMPDIR and DISPLAY, and a UTF-8 character type, for everything the
+# script runs afterwards.
 start_wine() {
   need_tools "wine64 wine" wineserver
   need_tools xvfb Xvfb
@@ -73,6 +89,7 @@ start_wine() {
   scratch_dirs+=("$scratch")
   # WINEDEBUG may be set to see what Wine reports; by default it says nothing.
   export WINEPREFIX=$scratch/prefix WINEDEBUG=${WINEDEBUG:--all}
+  use_utf8_ctype
   # The server's socket folder goes to TMPDIR and stays after the server ends: here it goes
   # with the rest.
   export TMPDIR=$scratch/tmp
