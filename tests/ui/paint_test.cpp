@@ -2,8 +2,10 @@
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "app/lumivo_app.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/menu.h"
 #include "qt_harness.h"
@@ -48,6 +50,24 @@ class ModalWatcher {
   private:
     QTimer m_timer;
     std::function<void(QWidget*)> m_check;
+};
+
+// Presses OK in each of the toolkit's message boxes once it runs, noting its owner.
+class BoxPresser {
+  public:
+    BoxPresser() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                owners.push_back(box->parentWidget());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start(0);
+    }
+    std::vector<QWidget*> owners;
+
+  private:
+    QTimer m_timer;
 };
 
 std::uint32_t Le32(const unsigned char* p) {
@@ -140,6 +160,28 @@ TEST_F(PaintTest, AboutBox) {
             EXPECT_FALSE(watcher.forced) << "the key ends the box";
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         }
+    });
+}
+
+TEST_F(PaintTest, HelpBoxClosedInTheAboutBoxLeavesTheMainWindowWaiting) {
+    // The program's application object routes the help command.
+    CLumivoApp lumivo;
+    lumivo.m_pszAppName = CString(u"Lumivo");
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        UseSystemPrompts();
+        ModalWatcher watcher([&](QWidget* about) {
+            BoxPresser presser;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            EXPECT_EQ(presser.owners, std::vector<QWidget*>{about}) << "one box, owned by About";
+            EXPECT_EQ(QApplication::activeModalWidget(), about)
+                << "the main window waits for the About box";
+            QTest::keyClick(about, Qt::Key_Escape);
+        });
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        EXPECT_EQ(watcher.seen, 1);
+        EXPECT_FALSE(watcher.forced);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     });
 }
 
