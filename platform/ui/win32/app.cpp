@@ -52,7 +52,11 @@ class SystemTimerClock : public platform::SystemTime {
             return;
         // Kept alive while it runs: the callback may stop its own timer.
         const std::shared_ptr<TimerCallback> callback = it->second.callback;
-        (*callback)();
+        try {
+            (*callback)();
+        } catch (...) {
+            platform::win32::ReportEscaped();
+        }
     }
     struct Entry {
         int handle;

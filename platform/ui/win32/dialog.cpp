@@ -90,11 +90,8 @@ void SetTemplateIcons(HWND dialog, const DialogTemplate& t) {
     }
 }
 
-// The dialog manager calls this; once the dialog is attached, its window procedure takes
-// every message into the dialog's map, and this only answers "not handled".
-INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_INITDIALOG)
-        return FALSE;
+// Attaches the dialog, whose window procedure takes every message into its map from then.
+INT_PTR InitialiseDialog(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     auto* dialog = reinterpret_cast<CDialog*>(lParam);
     auto& info = Info(hWnd);
     info.dialog = hWnd;
@@ -105,6 +102,19 @@ INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
     if (const DialogTemplate* t = platform::FindDialogTemplate(dialog->GetTemplateId()))
         SetTemplateIcons(hWnd, *t);
     return static_cast<INT_PTR>(Dispatch(hWnd, WM_INITDIALOG, wParam, 0));
+}
+
+// The dialog manager calls this; once the dialog is attached, this only answers "not
+// handled".
+INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    try {
+        return InitialiseDialog(hWnd, wParam, lParam);
+    } catch (...) {
+        platform::win32::ReportEscaped();
+    }
+    return FALSE;
 }
 
 // The template may mark several push buttons as default; only the one Enter presses looks so:

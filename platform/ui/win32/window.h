@@ -43,6 +43,10 @@ void Rekey(HWND old, HWND replacement);
 // Sends to a dialog through its map, or to a control's own procedure; a handler's
 // exception is reported here.
 LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Inside a catch (...) of a procedure the system calls: reports what was thrown as the
+// dispatch reports a layer's exception; an exception of another kind as an improper
+// argument. Throws nothing.
+void ReportEscaped() noexcept;
 // The procedure that takes a dialog's messages into its map, once it is attached.
 LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -2,7 +2,6 @@
 #include "platform/ui/wnd.h"
 
 #include <algorithm>
-#include <new>
 #include <unordered_map>
 
 #include "platform/core/clock.h"
@@ -31,7 +30,6 @@ void ReleaseOne(WindowInfo& info) {
     if (info.generic)
         info.generic->m_hWnd = nullptr;
 }
-
 
 }  // namespace
 
@@ -96,15 +94,14 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return ::SendMessageW(hWnd, message, wParam, lParam);
     try {
         return info->handler->WindowProc(message, wParam, lParam);
-    } catch (const CException& e) {
-        ReportException(e);
-    } catch (const std::bad_alloc&) {
-        ReportException(CMemoryException());
+    } catch (...) {
+        ReportEscaped();
     }
     return 0;
 }
 
-LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+LRESULT DialogMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowInfo* info = Find(hWnd);
     const WNDPROC system = info ? info->systemProc : nullptr;
     if (system == nullptr)
@@ -122,8 +119,8 @@ LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
             if (CWinApp* app = AfxGetApp()) {
                 try {
                     app->OnHelp();
-                } catch (const CException& e) {
-                    ReportException(e);
+                } catch (...) {
+                    ReportEscaped();
                 }
             }
             return TRUE;
@@ -135,6 +132,16 @@ LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
         default:
             return Dispatch(hWnd, message, wParam, lParam);
     }
+}
+}  // namespace
+
+LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return DialogMessage(hWnd, message, wParam, lParam);
+    } catch (...) {
+        ReportEscaped();
+    }
+    return 0;
 }
 
 CString TextOf(HWND hWnd) {
