@@ -162,6 +162,13 @@ void Centre(HWND hWnd, HWND owner) {
     ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A main window that has ended is the main window no more: nothing is owned by it, nothing
+// is sent to it.
+void ForgetAsMainWindow(const CWnd* window) {
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == window)
+        app->m_pMainWnd = nullptr;
+}
+
 }  // namespace
 
 namespace platform {
@@ -300,5 +307,6 @@ INT_PTR CDialog::DoModal() {
     if (disableOwner)
         ::EnableWindow(owner, TRUE);
     ::DestroyWindow(hWnd);
+    ForgetAsMainWindow(this);
     return result;
 }
