@@ -40,9 +40,9 @@ BOOL CFont::CreatePointFont(int pointSize, const CString& faceName, CDC*) {
     LOGFONTW font{};
     // A negative height asks for the character height rather than the cell's.
     font.lfHeight = -data->pixelHeight;
-    font.lfWeight = FW_NORMAL;
+    // Every other field stays zero: the default weight, and the quality the user chose for
+    // the screen (font smoothing on or off).
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = CLEARTYPE_QUALITY;
     const auto face = faceName.View().substr(0, LF_FACESIZE - 1);
     std::copy(face.begin(), face.end(), font.lfFaceName);
     data->font = ::CreateFontIndirectW(&font);
