@@ -1,4 +1,5 @@
-// What the Win32 backend hands to GDI: the readout's font as asked.
+// What the Win32 backend hands to GDI: the readout's font as asked, and an erase that gives
+// the context back as it came.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -30,5 +31,38 @@ TEST_F(GdiTest, TheReadoutsFontHasOnlyItsFaceHeightAndCharacterSet) {
         EXPECT_EQ(std::wstring(got.lfFaceName), L"Arial");
         // Field by field, every other one is zero.
         EXPECT_EQ(std::memcmp(&got, &want, sizeof(got)), 0);
+    });
+}
+
+TEST_F(GdiTest, AnEraseLeavesTheStretchModeAndBrushOriginAsItFoundThem) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        CRect client;
+        dlg.GetClientRect(&client);
+        const HDC screen = ::GetDC(nullptr);
+        const HDC dc = ::CreateCompatibleDC(screen);
+        const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width(), client.Height());
+        ::ReleaseDC(nullptr, screen);
+        const HGDIOBJ old = ::SelectObject(dc, bitmap);
+        const RECT all{0, 0, client.Width(), client.Height()};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        for (const int mode : {COLORONCOLOR, BLACKONWHITE}) {
+            SCOPED_TRACE(mode);
+            ::SetStretchBltMode(dc, mode);
+            ::SetBrushOrgEx(dc, 3, 5, nullptr);
+            // Through the window's procedure, as the system erases it.
+            EXPECT_NE(::SendMessageW(dlg.m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0),
+                      0);
+            EXPECT_EQ(::GetPixel(dc, client.Width() - 2, client.Height() / 2), RGB(255, 255, 255))
+                << "the erase drew the background";
+            EXPECT_EQ(::GetStretchBltMode(dc), mode);
+            POINT origin{};
+            ::GetBrushOrgEx(dc, &origin);
+            EXPECT_EQ(origin.x, 3);
+            EXPECT_EQ(origin.y, 5);
+        }
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
     });
 }

@@ -201,8 +201,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sx, i
                      int sh, DWORD rop) {
     if (m_impl->hdc == nullptr || source == nullptr || source->GetImpl()->hdc == nullptr)
         return FALSE;
-    ::SetStretchBltMode(m_impl->hdc, HALFTONE);
-    ::SetBrushOrgEx(m_impl->hdc, 0, 0, nullptr);
+    // In the context's own stretch mode: a context lent by an erase goes back as it came.
     return ::StretchBlt(m_impl->hdc, x, y, width, height, source->GetImpl()->hdc, sx, sy, sw, sh,
                         rop);
 }
