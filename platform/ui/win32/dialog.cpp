@@ -171,6 +171,17 @@ void ForgetAsMainWindow(const CWnd* window) {
 
 }  // namespace
 
+namespace platform::win32 {
+bool NotificationLockedOut(const CWnd* handler, UINT message, LPARAM lParam) {
+    const auto* dialog = dynamic_cast<const CDialog*>(handler);
+    if (dialog == nullptr || !dialog->NotificationsLocked())
+        return false;
+    // A command from a control carries the control's window; a menu's or the program's
+    // own has none.
+    return (message == WM_COMMAND && lParam != 0) || message == WM_NOTIFY;
+}
+}  // namespace platform::win32
+
 namespace platform {
 BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {
     DialogTemplate bare = dialogTemplate;

@@ -47,6 +47,9 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // dispatch reports a layer's exception; an exception of another kind as an improper
 // argument. Throws nothing.
 void ReportEscaped() noexcept;
+// True for a control's notification (a command from a control, WM_NOTIFY) to a dialog
+// whose data exchange runs: it never reaches the dialog's map.
+bool NotificationLockedOut(const CWnd* handler, UINT message, LPARAM lParam);
 // The procedure that takes a dialog's messages into its map, once it is attached.
 LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -130,6 +130,9 @@ LRESULT DialogMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         default:
+            // During a data exchange and its message box the map hears no control.
+            if (NotificationLockedOut(info->handler, message, lParam))
+                return 0;
             return Dispatch(hWnd, message, wParam, lParam);
     }
 }
