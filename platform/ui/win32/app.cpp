@@ -174,6 +174,7 @@ void PrepareProcess() {
 
 int RunApplication(int, char**) {
     InstallToolkitClock();
+    win32::UseModuleStrings();
     g_arguments = ArgumentsAsGiven();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)

@@ -279,9 +279,13 @@ INT_PTR CDialog::DoModal() {
     const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
     if (disableOwner)
         ::EnableWindow(owner, FALSE);
+    // The executable's own template where it carries one, as the system loads a dialog.
+    const std::vector<WORD> carried = platform::win32::ModuleDialogTemplate(m_nIDTemplate);
     const TemplateWriter w = Build(*t, true);
+    const DLGTEMPLATE* bytes =
+        carried.empty() ? w.Get() : reinterpret_cast<const DLGTEMPLATE*>(carried.data());
     const HWND hWnd =
-        ::CreateDialogIndirectParamW(platform::win32::ModuleInstance(), w.Get(), owner,
+        ::CreateDialogIndirectParamW(platform::win32::ModuleInstance(), bytes, owner,
                                      &ModalDialogProc, reinterpret_cast<LPARAM>(this));
     if (hWnd == nullptr) {
         if (disableOwner)

@@ -63,6 +63,11 @@ inline CString FromWide(const wchar_t* text, std::size_t length) {
 }
 CString TextOf(HWND hWnd);
 HINSTANCE ModuleInstance();
+// The executable's own resources (module_resources.cpp): from now on its string table gives
+// the program's strings; a dialog template as the executable carries it, not yet visible,
+// or nothing when it has none.
+void UseModuleStrings();
+std::vector<WORD> ModuleDialogTemplate(UINT id);
 // Edits (edit.cpp). A program-set text too long to lay out: its start is shown and the whole
 // kept; false for a window that is no edit.
 bool SetEditText(HWND hWnd, const CString& text);
