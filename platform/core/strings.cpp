@@ -1,5 +1,7 @@
 #include "platform/core/strings.h"
 
+#include <optional>
+
 namespace platform {
 namespace {
 constexpr StringEntry kLayerStrings[] = {
@@ -20,15 +22,19 @@ constexpr StringEntry kLayerStrings[] = {
 };
 
 std::span<const StringEntry> g_program;
+ModuleStringReader g_module = nullptr;
 
-const char16_t* Find(UINT id) {
+std::optional<std::u16string_view> Find(UINT id) {
+    if (g_module != nullptr)
+        if (const std::u16string_view text = g_module(id); !text.empty())
+            return text;
     for (const StringEntry& e : g_program)
         if (e.id == id)
             return e.text;
     for (const StringEntry& e : kLayerStrings)
         if (e.id == id)
             return e.text;
-    return nullptr;
+    return std::nullopt;
 }
 }  // namespace
 
@@ -36,13 +42,17 @@ void RegisterStringTable(std::span<const StringEntry> entries) {
     g_program = entries;
 }
 
+void SetModuleStringReader(ModuleStringReader reader) {
+    g_module = reader;
+}
+
 CString LoadString(UINT id) {
-    const char16_t* text = Find(id);
-    return text ? CString(text) : CString();
+    const auto text = Find(id);
+    return text ? CString(*text) : CString();
 }
 
 bool HasString(UINT id) {
-    return Find(id) != nullptr;
+    return Find(id).has_value();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // texts (error and validation messages) sit under their numbers beside them, and a string
 // the program registers under the same number takes their place.
 #include <span>
+#include <string_view>
 
 #include "platform/core/cstring.h"
 #include "platform/core/types.h"
@@ -30,6 +31,11 @@ struct StringEntry {
 
 // The program's table; the entries must outlive every lookup (a static array).
 void RegisterStringTable(std::span<const StringEntry> entries);
+// Where the executable carries the program's strings itself (the string resources of a
+// Windows program), the backend names their reader, which is asked first; it gives an empty
+// text for a number it has no string for. The texts must outlive every lookup.
+using ModuleStringReader = std::u16string_view (*)(UINT id);
+void SetModuleStringReader(ModuleStringReader reader);
 // The text of string id; empty when there is none.
 CString LoadString(UINT id);
 bool HasString(UINT id);

@@ -18,6 +18,10 @@ CDialog* ActiveDialog();
 int QuitCode();
 // The system's own message box and file dialog.
 Prompts& SystemPrompts();
+// The window a message box over the main window is owned by: the innermost modal window
+// running over it (the About box, say), else the main window itself. A box owned by a
+// window beneath gives that window its input back when it closes.
+HWND ModalOwner(HWND main);
 // The program's icon and bitmap bytes, as registered; null when there is none.
 struct BinaryResource {
     const unsigned char* bytes;

@@ -41,7 +41,7 @@ int AfxMessageBox(const CString& text, UINT type, UINT) {
     CWinApp* app = AfxGetApp();
     CWnd* main = AfxGetMainWnd();
     MessageBoxRequest request{app ? app->m_pszAppName : CString(), text, type,
-                              main ? main->m_hWnd : nullptr};
+                              main ? platform::ModalOwner(main->m_hWnd) : nullptr};
     return platform::CurrentPrompts().MessageBox(request);
 }
 

@@ -45,7 +45,8 @@ class ScopedPrompts {
 };
 }  // namespace platform
 
-// Captioned with the application name, owned by the main window; an OK box without an
+// Captioned with the application name, owned by the innermost modal window over the main
+// window (the main window itself when none is open); an OK box without an
 // icon of its own gets the exclamation icon. Text is always shown as plain text.
 int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);

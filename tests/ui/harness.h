@@ -100,7 +100,9 @@ class TestApp : public CWinApp {
 
 class DialogTest : public ::testing::Test {
   protected:
-    DialogTest() : m_clockScope(clock), m_promptsScope(prompts) { platform::ClearQuitRequest(); }
+    DialogTest() : m_clockScope(clock), m_promptsScope(std::in_place, prompts) {
+        platform::ClearQuitRequest();
+    }
     ~DialogTest() override { platform::ClearQuitRequest(); }
 
     // Runs the dialog modally with the roster given; body runs inside the modal loop, then
@@ -138,6 +140,8 @@ class DialogTest : public ::testing::Test {
     }
 
     std::string Readout() const { return readout.GetWindowText().ToUtf8(); }
+    // From here on the toolkit's own message boxes and file dialog answer.
+    void UseSystemPrompts() { m_promptsScope.reset(); }
 
     // A draw of n winners from the start button: for each, one tick of spin, a stop and the
     // finalising tick.
@@ -199,7 +203,7 @@ class DialogTest : public ::testing::Test {
 
   private:
     platform::ScopedClock m_clockScope;
-    platform::ScopedPrompts m_promptsScope;
+    std::optional<platform::ScopedPrompts> m_promptsScope;
 };
 
 }  // namespace testing_ui

@@ -3,10 +3,12 @@
 #include <QtGui/QImage>
 #include <QtGui/QPalette>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include <map>
 
+#include "app/lumivo_app.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/menu.h"
 #include "qt_harness.h"
@@ -70,6 +72,24 @@ QRgb BackgroundOf(const QImage& image, const QRegion& area) {
 QRect Inside(const QWidget& edit) {
     return edit.geometry().adjusted(4, 4, -4, -4);
 }
+
+// Presses OK in each of the toolkit's message boxes once it runs, noting its owner.
+class BoxPresser {
+  public:
+    BoxPresser() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                owners.push_back(box->parentWidget());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start(0);
+    }
+    std::vector<QWidget*> owners;
+
+  private:
+    QTimer m_timer;
+};
 
 std::uint32_t Le32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -192,6 +212,28 @@ TEST_F(PaintTest, AboutBox) {
             EXPECT_FALSE(watcher.forced) << "the key ends the box";
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         }
+    });
+}
+
+TEST_F(PaintTest, HelpBoxClosedInTheAboutBoxLeavesTheMainWindowWaiting) {
+    // The program's application object routes the help command.
+    CLumivoApp lumivo;
+    lumivo.m_pszAppName = CString(u"Lumivo");
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,A\n"), [&] {
+        UseSystemPrompts();
+        ModalWatcher watcher([&](QWidget* about) {
+            BoxPresser presser;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            EXPECT_EQ(presser.owners, std::vector<QWidget*>{about}) << "one box, owned by About";
+            EXPECT_EQ(QApplication::activeModalWidget(), about)
+                << "the main window waits for the About box";
+            QTest::keyClick(about, Qt::Key_Escape);
+        });
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        EXPECT_EQ(watcher.seen, 1);
+        EXPECT_FALSE(watcher.forced);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     });
 }
 

@@ -358,6 +358,7 @@ TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
     EXPECT_TRUE(shellDuringRun);
     EXPECT_TRUE(containerDuringRun);
     EXPECT_FALSE(platform::ShellManagerExists()) << "deleted after the run";
+    EXPECT_EQ(lumivo.m_pMainWnd, nullptr) << "the ended dialog is the main window no more";
     EXPECT_EQ(lumivo.m_pszRegistryKey, u"Local AppWizard-Generated Applications");
     EXPECT_EQ(lumivo.m_dwRestartManagerSupportFlags, AFX_RESTART_MANAGER_SUPPORT_RESTART);
     firstCommand = platform::RestartCommandLine();

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
@@ -90,6 +91,15 @@ class ToolkitPrompts : public Prompts {
 }  // namespace
 
 namespace platform {
+HWND ModalOwner(HWND main) {
+    // The toolkit keeps the modal windows in a stack; the top one of the layer's is the
+    // innermost modal dialog running over the main window.
+    if (main == nullptr)
+        return nullptr;
+    const HWND modal = WindowFromWidget(QApplication::activeModalWidget());
+    return modal != nullptr ? modal : main;
+}
+
 Prompts& SystemPrompts() {
     static ToolkitPrompts prompts;
     return prompts;

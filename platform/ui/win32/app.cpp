@@ -85,7 +85,11 @@ class SystemTimerClock : public platform::SystemTime {
             return;
         // Kept alive while it runs: the callback may stop its own timer.
         const std::shared_ptr<TimerCallback> callback = it->second.callback;
-        (*callback)();
+        try {
+            (*callback)();
+        } catch (...) {
+            platform::win32::ReportEscaped();
+        }
     }
     struct Entry {
         int handle;
@@ -203,6 +207,7 @@ void PrepareProcess() {
 
 int RunApplication(int, char**) {
     InstallToolkitClock();
+    win32::UseModuleStrings();
     g_arguments = ArgumentsAsGiven();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)

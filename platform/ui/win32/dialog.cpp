@@ -91,11 +91,8 @@ void SetTemplateIcons(HWND dialog, const DialogTemplate& t) {
     }
 }
 
-// The dialog manager calls this; once the dialog is attached, its window procedure takes
-// every message into the dialog's map, and this only answers "not handled".
-INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_INITDIALOG)
-        return FALSE;
+// Attaches the dialog, whose window procedure takes every message into its map from then.
+INT_PTR InitialiseDialog(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     auto* dialog = reinterpret_cast<CDialog*>(lParam);
     auto& info = Info(hWnd);
     info.dialog = hWnd;
@@ -107,6 +104,19 @@ INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
         SetTemplateIcons(hWnd, *t);
     platform::win32::ServeNumberFields(hWnd);
     return static_cast<INT_PTR>(Dispatch(hWnd, WM_INITDIALOG, wParam, 0));
+}
+
+// The dialog manager calls this; once the dialog is attached, this only answers "not
+// handled".
+INT_PTR CALLBACK ModalDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    try {
+        return InitialiseDialog(hWnd, wParam, lParam);
+    } catch (...) {
+        platform::win32::ReportEscaped();
+    }
+    return FALSE;
 }
 
 // The template may mark several push buttons as default; only the one Enter presses looks so:
@@ -154,7 +164,25 @@ void Centre(HWND hWnd, HWND owner) {
     ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A main window that has ended is the main window no more: nothing is owned by it, nothing
+// is sent to it.
+void ForgetAsMainWindow(const CWnd* window) {
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == window)
+        app->m_pMainWnd = nullptr;
+}
+
 }  // namespace
+
+namespace platform::win32 {
+bool NotificationLockedOut(const CWnd* handler, UINT message, LPARAM lParam) {
+    const auto* dialog = dynamic_cast<const CDialog*>(handler);
+    if (dialog == nullptr || !dialog->NotificationsLocked())
+        return false;
+    // A command from a control carries the control's window; a menu's or the program's
+    // own has none.
+    return (message == WM_COMMAND && lParam != 0) || message == WM_NOTIFY;
+}
+}  // namespace platform::win32
 
 namespace platform {
 BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {
@@ -253,9 +281,13 @@ INT_PTR CDialog::DoModal() {
     const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
     if (disableOwner)
         ::EnableWindow(owner, FALSE);
+    // The executable's own template where it carries one, as the system loads a dialog.
+    const std::vector<WORD> carried = platform::win32::ModuleDialogTemplate(m_nIDTemplate);
     const TemplateWriter w = Build(*t, true);
+    const DLGTEMPLATE* bytes =
+        carried.empty() ? w.Get() : reinterpret_cast<const DLGTEMPLATE*>(carried.data());
     const HWND hWnd =
-        ::CreateDialogIndirectParamW(platform::win32::ModuleInstance(), w.Get(), owner,
+        ::CreateDialogIndirectParamW(platform::win32::ModuleInstance(), bytes, owner,
                                      &ModalDialogProc, reinterpret_cast<LPARAM>(this));
     if (hWnd == nullptr) {
         if (disableOwner)
@@ -292,5 +324,6 @@ INT_PTR CDialog::DoModal() {
     if (disableOwner)
         ::EnableWindow(owner, TRUE);
     ::DestroyWindow(hWnd);
+    ForgetAsMainWindow(this);
     return result;
 }

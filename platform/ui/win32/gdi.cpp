@@ -40,9 +40,9 @@ BOOL CFont::CreatePointFont(int pointSize, const CString& faceName, CDC*) {
     LOGFONTW font{};
     // A negative height asks for the character height rather than the cell's.
     font.lfHeight = -data->pixelHeight;
-    font.lfWeight = FW_NORMAL;
+    // Every other field stays zero: the default weight, and the quality the user chose for
+    // the screen (font smoothing on or off).
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = CLEARTYPE_QUALITY;
     const auto face = faceName.View().substr(0, LF_FACESIZE - 1);
     std::copy(face.begin(), face.end(), font.lfFaceName);
     data->font = ::CreateFontIndirectW(&font);
@@ -201,8 +201,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sx, i
                      int sh, DWORD rop) {
     if (m_impl->hdc == nullptr || source == nullptr || source->GetImpl()->hdc == nullptr)
         return FALSE;
-    ::SetStretchBltMode(m_impl->hdc, HALFTONE);
-    ::SetBrushOrgEx(m_impl->hdc, 0, 0, nullptr);
+    // In the context's own stretch mode: a context lent by an erase goes back as it came.
     return ::StretchBlt(m_impl->hdc, x, y, width, height, source->GetImpl()->hdc, sx, sy, sw, sh,
                         rop);
 }

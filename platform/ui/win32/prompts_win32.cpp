@@ -58,6 +58,13 @@ class SystemDialogs : public Prompts {
 }  // namespace
 
 namespace platform {
+HWND ModalOwner(HWND main) {
+    // The system's own answer: the popup last active over the main window, which is the
+    // innermost modal dialog while one runs; the main window itself otherwise.
+    const HWND popup = main != nullptr ? ::GetLastActivePopup(main) : nullptr;
+    return popup != nullptr ? popup : main;
+}
+
 Prompts& SystemPrompts() {
     static SystemDialogs prompts;
     return prompts;

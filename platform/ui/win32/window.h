@@ -45,6 +45,13 @@ void Rekey(HWND old, HWND replacement);
 // Sends to a dialog through its map, or to a control's own procedure; a handler's
 // exception is reported here.
 LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Inside a catch (...) of a procedure the system calls: reports what was thrown as the
+// dispatch reports a layer's exception; an exception of another kind as an improper
+// argument. Throws nothing.
+void ReportEscaped() noexcept;
+// True for a control's notification (a command from a control, WM_NOTIFY) to a dialog
+// whose data exchange runs: it never reaches the dialog's map.
+bool NotificationLockedOut(const CWnd* handler, UINT message, LPARAM lParam);
 // The procedure that takes a dialog's messages into its map, once it is attached.
 LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -58,6 +65,11 @@ inline CString FromWide(const wchar_t* text, std::size_t length) {
 }
 CString TextOf(HWND hWnd);
 HINSTANCE ModuleInstance();
+// The executable's own resources (module_resources.cpp): from now on its string table gives
+// the program's strings; a dialog template as the executable carries it, not yet visible,
+// or nothing when it has none.
+void UseModuleStrings();
+std::vector<WORD> ModuleDialogTemplate(UINT id);
 // Edits (edit.cpp). A program-set text too long to lay out: its start is shown and the whole
 // kept; false for a window that is no edit.
 bool SetEditText(HWND hWnd, const CString& text);

@@ -2,7 +2,6 @@
 #include "platform/ui/wnd.h"
 
 #include <algorithm>
-#include <new>
 #include <unordered_map>
 
 #include "platform/core/clock.h"
@@ -96,15 +95,14 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return ::SendMessageW(hWnd, message, wParam, lParam);
     try {
         return info->handler->WindowProc(message, wParam, lParam);
-    } catch (const CException& e) {
-        ReportException(e);
-    } catch (const std::bad_alloc&) {
-        ReportException(CMemoryException());
+    } catch (...) {
+        ReportEscaped();
     }
     return 0;
 }
 
-LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+LRESULT DialogMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowInfo* info = Find(hWnd);
     const WNDPROC system = info ? info->systemProc : nullptr;
     if (system == nullptr)
@@ -122,8 +120,8 @@ LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
             if (CWinApp* app = AfxGetApp()) {
                 try {
                     app->OnHelp();
-                } catch (const CException& e) {
-                    ReportException(e);
+                } catch (...) {
+                    ReportEscaped();
                 }
             }
             return TRUE;
@@ -133,8 +131,21 @@ LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
             return result;
         }
         default:
+            // During a data exchange and its message box the map hears no control.
+            if (NotificationLockedOut(info->handler, message, lParam))
+                return 0;
             return Dispatch(hWnd, message, wParam, lParam);
     }
+}
+}  // namespace
+
+LRESULT CALLBACK DialogWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return DialogMessage(hWnd, message, wParam, lParam);
+    } catch (...) {
+        ReportEscaped();
+    }
+    return 0;
 }
 
 CString TextOf(HWND hWnd) {
