@@ -150,3 +150,35 @@ real_window_check() {
   [[ $lumivo_code -eq 0 ]] || fail "Lumivo ended with exit code $lumivo_code"
   echo "PASS: $what: $entered, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
 }
+
+# A roster deeper than the old 260-character limit on paths: typed into the open dialog, it
+# opens, a draw takes a winner from it, and Esc ends Lumivo with exit code 0.
+long_path_check() {
+  local scratch deep path seen row number part
+  scratch=$(mktemp -d -t lumivo-long.XXXXXX) || fail "no temporary folder"
+  scratch_dirs+=("$scratch")
+  link_cjk_fonts
+  deep=$scratch
+  for part in first second third; do
+    deep+=/${part}-$(printf 'folder%.0s' {1..14})
+  done
+  mkdir -p "$deep"
+  cp examples/roster.csv "$deep/roster.csv"
+  path="Z:${deep//\//\\}\\roster.csv"
+  ((${#path} > 260)) || fail "the long path is only ${#path} characters"
+  wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  await_open_dialog "$!"
+  open_roster_by_keys "$path"
+  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
+  xdo key Return
+  sleep 0.5
+  xdo key Return
+  wait_for 10 has_rows 1 || fail "no winner from the roster at ${#path} characters: $(read_lumivo | tr '\n' ' ')"
+  seen=$(read_lumivo)
+  row=$(sed -n 's/^row=//p' <<<"$seen")
+  IFS='|' read -r number _ <<<"$row"
+  grep -q "^$number," "$deep/roster.csv" || fail "the winner's row \"$row\" is not on the roster"
+  end_lumivo_by_esc
+  [[ $lumivo_code -eq 0 ]] || fail "Lumivo ended with exit code $lumivo_code after the long path"
+  echo "PASS: Lumivo.exe under Wine: a roster path of ${#path} characters typed into the open dialog opened; a draw took winner $number from it; Esc, exit 0"
+}
