@@ -36,6 +36,12 @@ ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --repeat until-pass:
 # shellcheck source=tests/wine/real_window.sh
 source tests/wine/real_window.sh
 real_window_check
+long_path_check
+
+# What Lumivo.exe asks of the system, in its manifest.
+# shellcheck source=tests/wine/manifest.sh
+source tests/wine/manifest.sh
+manifest_check
 
 # The installer, silently in and out again.
 # shellcheck source=tests/wine/installer.sh
