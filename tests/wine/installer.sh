@@ -12,6 +12,24 @@ uninstall_value() {
   in_background wine_text reg query "$installer_uninstall_key" /v "$1" 2>/dev/null |
     sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
+# Runs a copy of the installed uninstaller silently and waits for it; sets uninstall_code.
+# Run in place, the uninstaller cannot remove itself or its folder, and started from there
+# it copies itself away and returns at once. So a copy runs, told the folder by an
+# unquoted _?= that only a .bat passes through Wine unquoted, and waits to its end.
+uninstall_silently() {
+  local scratch=$1
+  cp "$WINEPREFIX/drive_c/Program Files/Lumivo/Uninstall.exe" "$scratch/Uninstall.exe"
+  # The exit code as Windows gives it: a Unix exit status keeps only its low byte.
+  printf '@"%s" /S _?=C:\\Program Files\\Lumivo\r\n@echo code=%%errorlevel%%\r\n' \
+    "Z:${scratch//\//\\}\\Uninstall.exe" >"$scratch/uninstall.bat"
+  in_background wine_text cmd /c "Z:${scratch//\//\\}\\uninstall.bat" >"$scratch/uninstall.log" 2>&1 || true
+  uninstall_code=$(sed -n 's/^code=//p' "$scratch/uninstall.log")
+}
+# The files Windows is to remove or replace at its next restart.
+pending_removals() {
+  in_background wine_text reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations 2>/dev/null
+}
 uninstall_key_gone() { ! in_background wine_run reg query "$installer_uninstall_key" >/dev/null 2>&1; }
 
 installer_check() {
@@ -22,7 +40,7 @@ installer_check() {
   local folder="$WINEPREFIX/drive_c/Program Files/Lumivo"
   local shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Lumivo.lnk"
   local installed='C:\Program Files\Lumivo\Lumivo.exe'
-  local scratch version publisher icon left link
+  local scratch version publisher icon left link pending
   [[ -f $setup ]] || fail "no installer at $setup (target lumivo_installer)"
   scratch=$(mktemp -d -t lumivo-setup.XXXXXX) || fail "no temporary folder"
   scratch_dirs+=("$scratch")
@@ -47,20 +65,40 @@ installer_check() {
   [[ $icon == "$installed,0" ]] ||
     fail "the uninstall entry's DisplayIcon is \"$icon\""
 
-  # Run in place, the uninstaller cannot remove itself or its folder, and started from
-  # there it copies itself away and returns at once. So a copy runs, told the folder by an
-  # unquoted _?= that only a .bat passes through Wine unquoted, and waits to its end.
-  cp "$folder/Uninstall.exe" "$scratch/Uninstall.exe"
-  printf '@"%s" /S _?=C:\\Program Files\\Lumivo\r\n' "Z:${scratch//\//\\}\\Uninstall.exe" \
-    >"$scratch/uninstall.bat"
-  in_background wine_run cmd /c "Z:${scratch//\//\\}\\uninstall.bat" >"$scratch/uninstall.log" 2>&1 || true
+  uninstall_silently "$scratch"
   left=
   [[ -e $folder ]] && left+=" $folder"
   [[ -e $shortcut ]] && left+=" $shortcut"
   uninstall_key_gone || left+=" $installer_uninstall_key"
   [[ -z $left ]] || fail "the silent uninstall left:$left"
+  [[ $uninstall_code -eq 0 ]] || fail "the silent uninstall ended with $uninstall_code"
+
+  # Installed again, and with Lumivo running, the silent uninstall removes what it can, leaves Lumivo.exe to
+  # the next restart and says so by its exit code; Wine's restart then removes the rest.
+  in_background wine_run "$setup" /S >"$scratch/setup.log" 2>&1 || true
+  [[ -f $folder/Lumivo.exe ]] || fail "the second silent install left no $folder/Lumivo.exe"
+  wine_run "$folder/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  await_open_dialog "$!"
+  uninstall_silently "$scratch"
+  [[ $uninstall_code -eq 3010 ]] ||
+    fail "the silent uninstall beside a running Lumivo ended with $uninstall_code, not 3010 (done at restart)"
+  [[ -f $folder/Lumivo.exe ]] || fail "the running Lumivo.exe was removed while it ran"
+  pending=$(pending_removals)
+  grep -qiF 'C:\Program Files\Lumivo\Lumivo.exe' <<<"$pending" ||
+    fail "Lumivo.exe in use is not marked for removal at restart: \"$pending\""
+  left=
+  [[ -e $folder/Uninstall.exe ]] && left+=" $folder/Uninstall.exe"
+  [[ -e $shortcut ]] && left+=" $shortcut"
+  uninstall_key_gone || left+=" $installer_uninstall_key"
+  [[ -z $left ]] || fail "the silent uninstall beside a running Lumivo left:$left"
+  xdo key Escape
+  wait_for 20 lumivo_gone || fail "Esc in the open dialog did not end Lumivo"
+  in_background wine_run wineboot -r >/dev/null 2>&1 || fail "Wine did not restart"
+  [[ ! -e $folder ]] || fail "after the restart $folder is still there: $(ls "$folder")"
+
   echo "PASS: installer under Wine: /S put Lumivo.exe (same bytes as the build's) and the" \
     "uninstaller in Program Files, Lumivo.lnk in the Start menu (to Lumivo.exe, with its icon), the uninstall entry" \
     "(DisplayVersion $version, Publisher \"$publisher\", DisplayIcon); the silent uninstall" \
-    "removed the files, the folder, the shortcut and the entry"
+    "removed the files, the folder, the shortcut and the entry (exit code 0); with Lumivo.exe running," \
+    "it removed the rest, marked Lumivo.exe for removal at restart and ended with 3010; after Wine's restart the folder was gone"
 }
