@@ -2,7 +2,8 @@
 # The installer under Wine (sourced by the Windows test script, inside its Wine session):
 # a silent install, checked by what it left on the disk and in the registry, not by exit
 # codes (a stub that cannot start still ends with 0); then a silent uninstall, after which
-# nothing of it may be left.
+# nothing of it may be left; again beside a running Lumivo.exe, which then goes at Wine's
+# restart; and the uninstaller by keys, asking to close a running Lumivo.
 # The sourcing script sets `build`; the Wine library, `wine_lib_dir`.
 # shellcheck disable=SC2154
 
@@ -101,4 +102,81 @@ installer_check() {
     "(DisplayVersion $version, Publisher \"$publisher\", DisplayIcon); the silent uninstall" \
     "removed the files, the folder, the shortcut and the entry (exit code 0); with Lumivo.exe running," \
     "it removed the rest, marked Lumivo.exe for removal at restart and ended with 3010; after Wine's restart the folder was gone"
+}
+
+# The uninstaller run as an organiser runs it, by keys, while Lumivo is open: its pages carry
+# Lumivo's caption and branding, it asks to close Lumivo, and after Retry it removes
+# everything and says so.
+uninstaller_text() { read_control_text 'Lumivo Uninstall' "$1"; }
+read_control_text() {
+  wine_text "$build/tests/wine/window_reader.exe" text "$1" "$2" 2>/dev/null | sed -n 's/^text=//p'
+}
+# The smallest visible window named $1: a message box above its owner of the same name.
+smallest_window() {
+  local id best= best_area= area
+  for id in $(xdo search --onlyvisible --name "$1"); do
+    area=$(xdo getwindowgeometry --shell "$id" | awk -F= '/^WIDTH/ {w=$2} /^HEIGHT/ {h=$2} END {print w*h}')
+    if [[ -z $best_area ]] || ((area < best_area)); then best=$id best_area=$area; fi
+  done
+  echo "$best"
+}
+uninstaller_shown() { [[ -n $(xdo search --onlyvisible --name '^Lumivo Uninstall') ]]; }
+uninstaller_asks() { [[ $(uninstaller_text 65535) == *"Lumivo is running"* ]]; }
+uninstaller_done() { [[ $(uninstaller_text 1038) == "Lumivo was removed from this computer." ]]; }
+uninstaller_gone() { ! kill -0 "$uninstaller_pid" 2>/dev/null; }
+
+uninstaller_by_keys_check() {
+  local folder="$WINEPREFIX/drive_c/Program Files/Lumivo" scratch window caption branding asked
+  local done_text
+  scratch=$(mktemp -d -t lumivo-unsetup.XXXXXX) || fail "no temporary folder"
+  scratch_dirs+=("$scratch")
+  local WINEDLLOVERRIDES=${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d
+  export WINEDLLOVERRIDES
+  in_background wine_run "$build/Lumivo-$(project_version "$build")-setup.exe" /S \
+    >"$scratch/setup.log" 2>&1 || true
+  [[ -f $folder/Lumivo.exe ]] || fail "the silent install left no $folder/Lumivo.exe"
+  wine_run "$folder/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  await_open_dialog "$!"
+  local lumivo_dialog=$open_window
+
+  cp "$folder/Uninstall.exe" "$scratch/Uninstall.exe"
+  printf '@"%s" _?=C:\\Program Files\\Lumivo\r\n@echo code=%%errorlevel%%\r\n' \
+    "Z:${scratch//\//\\}\\Uninstall.exe" >"$scratch/uninstall.bat"
+  wine_text cmd /c "Z:${scratch//\//\\}\\uninstall.bat" >"$scratch/uninstall.log" 2>&1 &
+  uninstaller_pid=$!
+  wine_pids+=("$uninstaller_pid")
+  wait_for 30 uninstaller_shown || fail "the uninstaller showed no window"
+  window=$(smallest_window '^Lumivo Uninstall')
+  caption=$(xdo getwindowname "$window")
+  [[ $caption == "Lumivo Uninstall" ]] || fail "the uninstaller's caption is \"$caption\""
+  branding=$(uninstaller_text 1028)
+  [[ $branding == "Lumivo $(project_version "$build")" ]] ||
+    fail "the uninstaller's pages say \"$branding\" at their foot"
+  xdo windowfocus --sync "$window" || fail "the uninstaller took no focus"
+  xdo key Return
+  wait_for 20 uninstaller_asks || fail "the uninstaller did not ask to close the running Lumivo: \"$(uninstaller_text 65535)\""
+  asked=$(uninstaller_text 65535)
+
+  # Back to Lumivo, as by a click on its dialog's caption, and Esc there.
+  xdo windowfocus --sync "$lumivo_dialog" || fail "Lumivo's open dialog took no focus"
+  xdo mousemove --window "$lumivo_dialog" 300 10 click 1
+  xdo key Escape
+  wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"
+  window=$(smallest_window '^Lumivo Uninstall$')
+  xdo windowfocus --sync "$window" || fail "the uninstaller's question took no focus"
+  xdo key Return
+  wait_for 30 uninstaller_done ||
+    fail "after Retry the uninstaller's header says \"$(uninstaller_text 1038)\""
+  done_text=$(uninstaller_text 1038)
+  caption=$(xdo getwindowname "$(smallest_window '^Lumivo Uninstall')")
+  [[ $caption == "Lumivo Uninstall" ]] || fail "the finished uninstaller's caption is \"$caption\""
+  xdo windowfocus --sync "$(smallest_window '^Lumivo Uninstall$')" || true
+  xdo key Return
+  wait_for 20 uninstaller_gone || fail "Close did not end the uninstaller"
+  [[ $(sed -n 's/^code=//p' "$scratch/uninstall.log") == 0 ]] ||
+    fail "the uninstaller ended with $(cat "$scratch/uninstall.log")"
+  [[ ! -e $folder ]] || fail "after Retry the uninstaller left $folder: $(ls "$folder")"
+  echo "PASS: uninstaller under Wine, by keys, with Lumivo running: caption \"$caption\"," \
+    "\"$branding\" at the foot; it asked \"$asked\"; Lumivo closed, Retry, \"$done_text\"," \
+    "Close, exit code 0, the folder gone"
 }

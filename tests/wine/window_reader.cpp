@@ -9,6 +9,9 @@
 // and "font=N" and "icon=N" (the readout font's height, the window icon's width), which
 // dpi_probe.dll reads inside Lumivo's process.
 //
+// window_reader.exe text CAPTION ID prints "text=..." of control ID in the first window
+// captioned CAPTION that has one (a message box's text is control 0xFFFF = 65535).
+//
 // window_reader.exe name NAME puts this process's current folder, a backslash and NAME into the
 // open dialog's file name box: a path that xdotool could not type when it holds letters
 // beyond ASCII.
@@ -181,6 +184,18 @@ int NameInOpenDialog(const std::wstring& name) {
     return 0;
 }
 
+int PrintControlText(const std::wstring& caption, int id) {
+    for (HWND window = ::FindWindowExW(nullptr, nullptr, nullptr, caption.c_str()); window;
+         window = ::FindWindowExW(nullptr, window, nullptr, caption.c_str())) {
+        if (const HWND control = ::GetDlgItem(window, id)) {
+            Print(L"text=" + Text(control));
+            return 0;
+        }
+    }
+    Print(L"no window");
+    return 1;
+}
+
 int PrintMetrics(HWND main) {
     const HDC screen = ::GetDC(nullptr);
     Print(L"dpi=" + std::to_wstring(::GetDeviceCaps(screen, LOGPIXELSY)));
@@ -200,6 +215,8 @@ int PrintMetrics(HWND main) {
 int wmain(int argc, wchar_t** argv) {
     if (argc > 2 && std::wstring(argv[1]) == L"name")
         return NameInOpenDialog(argv[2]);
+    if (argc > 3 && std::wstring(argv[1]) == L"text")
+        return PrintControlText(argv[2], std::stoi(argv[3]));
     const HWND main = ::FindWindowW(L"#32770", L"Lumivo");
     if (main == nullptr) {
         Print(L"no window");
