@@ -113,7 +113,7 @@ read_control_text() {
 }
 # The smallest visible window named $1: a message box above its owner of the same name.
 smallest_window() {
-  local id best= best_area= area
+  local id best='' best_area='' area
   for id in $(xdo search --onlyvisible --name "$1"); do
     area=$(xdo getwindowgeometry --shell "$id" | awk -F= '/^WIDTH/ {w=$2} /^HEIGHT/ {h=$2} END {print w*h}')
     if [[ -z $best_area ]] || ((area < best_area)); then best=$id best_area=$area; fi
