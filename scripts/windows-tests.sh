@@ -37,6 +37,7 @@ ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --repeat until-pass:
 source tests/wine/real_window.sh
 real_window_check
 long_path_check
+chinese_readout_check
 
 # What Lumivo.exe asks of the system, in its manifest.
 # shellcheck source=tests/wine/manifest.sh

@@ -1,7 +1,8 @@
 // Reads Lumivo's main window from another process, the way Windows lets one program look at
 // another's controls: the readout by WM_GETTEXT, the winners list through memory taken in
 // Lumivo's process (a list view copies its texts only into its own process's memory).
-// Prints UTF-8 lines: "readout=...", "rows=N", then "row=cell|cell|..." for each row.
+// Prints UTF-8 lines: "readout=...", "readout_box=X,Y,WxH" (where the readout is on the
+// screen), "rows=N", then "row=cell|cell|..." for each row.
 //
 // window_reader.exe metrics prints what the screen's DPI decides instead: "dpi=N" (this
 // process's, which the setting gives every process started after it), "units=XxY" (the
@@ -224,7 +225,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc > 1 && std::wstring(argv[1]) == L"metrics")
         return PrintMetrics(main);
-    Print(L"readout=" + Text(::GetDlgItem(main, kReadout)));
+    const HWND readout = ::GetDlgItem(main, kReadout);
+    Print(L"readout=" + Text(readout));
+    RECT box{};
+    ::GetWindowRect(readout, &box);
+    Print(L"readout_box=" + std::to_wstring(box.left) + L"," + std::to_wstring(box.top) + L"," +
+          std::to_wstring(box.right - box.left) + L"x" + std::to_wstring(box.bottom - box.top));
     const HWND list = ::GetDlgItem(main, kWinners);
     const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     Print(L"rows=" + std::to_wstring(rows));
