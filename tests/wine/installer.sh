@@ -116,6 +116,7 @@ smallest_window() {
   local id best='' best_area='' area
   for id in $(xdo search --onlyvisible --name "$1"); do
     area=$(xdo getwindowgeometry --shell "$id" 2>/dev/null | awk -F= '/^WIDTH/ {w=$2} /^HEIGHT/ {h=$2} END {print w*h}')
+    ((area > 0)) || continue  # gone meanwhile
     if [[ -z $best_area ]] || ((area < best_area)); then best=$id best_area=$area; fi
   done
   echo "$best"
