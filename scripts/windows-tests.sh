@@ -48,6 +48,7 @@ manifest_check
 # shellcheck source=tests/wine/installer.sh
 source tests/wine/installer.sh
 installer_check
+setup_by_keys_check
 uninstaller_by_keys_check
 
 # The portable zip, unzipped where a path is hard, run from there, and left as it was.

@@ -108,8 +108,10 @@ installer_check() {
 # Lumivo's caption and branding, it asks to close Lumivo, and after Retry it removes
 # everything and says so.
 uninstaller_text() { read_control_text 'Lumivo Uninstall' "$1"; }
+# The text of control $2 in the window captioned $1; empty when there is none.
 read_control_text() {
-  wine_text "$build/tests/wine/window_reader.exe" text "$1" "$2" 2>/dev/null | sed -n 's/^text=//p'
+  { wine_text "$build/tests/wine/window_reader.exe" text "$1" "$2" 2>/dev/null || true; } |
+    sed -n 's/^text=//p'
 }
 # The smallest visible window named $1: a message box above its owner of the same name.
 smallest_window() {
@@ -180,4 +182,41 @@ uninstaller_by_keys_check() {
   echo "PASS: uninstaller under Wine, by keys, with Lumivo running: caption \"$caption\"," \
     "\"$branding\" at the foot; it asked \"$asked\"; Lumivo closed, Retry, \"$done_text\"," \
     "Close, exit code 0, the folder gone"
+}
+
+# The setup run by keys: Install on the folder page, then the finish page, with Lumivo's
+# caption and branding, and without a "Run Lumivo" choice (it would run with the
+# installer's administrator rights).
+setup_text() { read_control_text 'Lumivo Setup' "$1"; }
+setup_finished() { [[ $(setup_text 1201) == "Completing Lumivo Setup" ]]; }
+setup_shown() { [[ -n $(xdo search --onlyvisible --name '^Lumivo Setup') ]]; }
+setup_gone() { ! kill -0 "$setup_pid" 2>/dev/null; }
+
+setup_by_keys_check() {
+  local folder="$WINEPREFIX/drive_c/Program Files/Lumivo" window caption branding run
+  local WINEDLLOVERRIDES=${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d
+  export WINEDLLOVERRIDES
+  wine_run "$build/Lumivo-$(project_version "$build")-setup.exe" >/dev/null 2>&1 &
+  setup_pid=$!
+  wine_pids+=("$setup_pid")
+  wait_for 30 setup_shown || fail "the setup showed no window"
+  window=$(smallest_window '^Lumivo Setup')
+  xdo windowfocus --sync "$window" || fail "the setup took no focus"
+  xdo key Return
+  wait_for 30 setup_finished || fail "no finish page after Install: \"$(setup_text 1201)\""
+  [[ -f $folder/Lumivo.exe ]] || fail "the setup by keys left no $folder/Lumivo.exe"
+  window=$(smallest_window '^Lumivo Setup')
+  caption=$(xdo getwindowname "$window")
+  [[ $caption == "Lumivo Setup" ]] || fail "the finish page's caption is \"$caption\""
+  branding=$(setup_text 1028)
+  [[ $branding == "Lumivo $(project_version "$build")" ]] ||
+    fail "the setup's pages say \"$branding\" at their foot"
+  # The finish page's "Run" check box is control 1203.
+  run=$(setup_text 1203)
+  [[ -z $run ]] || fail "the finish page offers \"$run\""
+  xdo windowfocus --sync "$window" || fail "the finish page took no focus"
+  xdo key Return
+  wait_for 20 setup_gone || fail "Finish did not end the setup"
+  echo "PASS: setup under Wine, by keys: Install, then the finish page, captioned \"$caption\"," \
+    "\"$branding\" at the foot, no choice to run Lumivo"
 }

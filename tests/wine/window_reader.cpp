@@ -10,8 +10,8 @@
 // and "font=N" and "icon=N" (the readout font's height, the window icon's width), which
 // dpi_probe.dll reads inside Lumivo's process.
 //
-// window_reader.exe text CAPTION ID prints "text=..." of control ID in the first window
-// captioned CAPTION that has one (a message box's text is control 0xFFFF = 65535).
+// window_reader.exe text CAPTION ID prints "text=..." of control ID, at any depth, in the
+// first window captioned CAPTION that has one (a message box's text is control 0xFFFF = 65535).
 //
 // window_reader.exe name NAME puts this process's current folder, a backslash and NAME into the
 // open dialog's file name box: a path that xdotool could not type when it holds letters
@@ -185,10 +185,26 @@ int NameInOpenDialog(const std::wstring& name) {
     return 0;
 }
 
+// The first control of `window`, at any depth, whose id is `id`.
+HWND Descendant(HWND window, int id) {
+    std::pair<int, HWND> search{id, nullptr};
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<std::pair<int, HWND>*>(data);
+            if (::GetDlgCtrlID(child) != wanted->first)
+                return TRUE;
+            wanted->second = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.second;
+}
+
 int PrintControlText(const std::wstring& caption, int id) {
     for (HWND window = ::FindWindowExW(nullptr, nullptr, nullptr, caption.c_str()); window;
          window = ::FindWindowExW(nullptr, window, nullptr, caption.c_str())) {
-        if (const HWND control = ::GetDlgItem(window, id)) {
+        if (const HWND control = Descendant(window, id)) {
             Print(L"text=" + Text(control));
             return 0;
         }
