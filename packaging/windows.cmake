@@ -19,6 +19,16 @@ add_custom_command(OUTPUT ${LUMIVO_PACKAGED_EXE}
   DEPENDS Lumivo
   VERBATIM)
 
+# The finish page's picture: Lumivo's icon on white, made from the icon's largest size.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(LUMIVO_FINISH_BITMAP ${CMAKE_BINARY_DIR}/packaging/finish.bmp)
+add_custom_command(OUTPUT ${LUMIVO_FINISH_BITMAP}
+  COMMAND Python3::Interpreter ${_lumivo_windows}/make_finish_bitmap.py
+          ${PROJECT_SOURCE_DIR}/ui/res/hicolor/256x256/lumivo.png ${LUMIVO_FINISH_BITMAP}
+  DEPENDS ${_lumivo_windows}/make_finish_bitmap.py
+          ${PROJECT_SOURCE_DIR}/ui/res/hicolor/256x256/lumivo.png
+  VERBATIM)
+
 find_program(LUMIVO_MAKENSIS makensis)
 configure_file(${_lumivo_windows}/lumivo.nsi.in ${CMAKE_BINARY_DIR}/packaging/lumivo.nsi @ONLY)
 if(LUMIVO_MAKENSIS)
@@ -27,7 +37,7 @@ if(LUMIVO_MAKENSIS)
   add_custom_command(OUTPUT ${LUMIVO_INSTALLER}
     COMMAND ${LUMIVO_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${CMAKE_BINARY_DIR}/packaging/lumivo.nsi
     DEPENDS ${CMAKE_BINARY_DIR}/packaging/lumivo.nsi ${_lumivo_windows}/lumivo.nsi.in
-            ${LUMIVO_PACKAGED_EXE} ${LUMIVO_ICON}
+            ${LUMIVO_PACKAGED_EXE} ${LUMIVO_ICON} ${LUMIVO_FINISH_BITMAP}
     VERBATIM)
   add_custom_target(lumivo_installer ALL DEPENDS ${LUMIVO_INSTALLER})
 else()

@@ -36,11 +36,20 @@ ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --repeat until-pass:
 # shellcheck source=tests/wine/real_window.sh
 source tests/wine/real_window.sh
 real_window_check
+long_path_check
+chinese_readout_check
+
+# What Lumivo.exe asks of the system, in its manifest.
+# shellcheck source=tests/wine/manifest.sh
+source tests/wine/manifest.sh
+manifest_check
 
 # The installer, silently in and out again.
 # shellcheck source=tests/wine/installer.sh
 source tests/wine/installer.sh
 installer_check
+setup_by_keys_check
+uninstaller_by_keys_check
 
 # The portable zip, unzipped where a path is hard, run from there, and left as it was.
 # shellcheck source=tests/wine/portable.sh

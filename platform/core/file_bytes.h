@@ -26,4 +26,10 @@ int OpenFileBytes(const CString& path, std::unique_ptr<ByteSource>& source);
 
 std::unique_ptr<ByteSource> MemoryBytes(std::string bytes);
 
+#ifdef _WIN32
+// The name under which Windows opens path even where it is longer than the old 260-character
+// limit: the full path, with the \\?\ prefix (\\?\UNC\ for a share) when it is that long.
+std::wstring LongPathForm(const std::wstring& path);
+#endif
+
 }  // namespace platform

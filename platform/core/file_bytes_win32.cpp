@@ -31,10 +31,26 @@ class FileBytes : public ByteSource {
 };
 }  // namespace
 
+std::wstring LongPathForm(const std::wstring& path) {
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return path;
+    std::wstring full(needed, L'\0');
+    full.resize(::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr));
+    // Shorter names keep their usual form, and a name already in the long form stays as is.
+    if (full.size() < MAX_PATH || full.compare(0, 4, L"\\\\?\\") == 0 ||
+        full.compare(0, 4, L"\\\\.\\") == 0)
+        return full;
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 int OpenFileBytes(const CString& path, std::unique_ptr<ByteSource>& source) {
     std::wstring name(path.View().begin(), path.View().end());
     if (name.empty() || name.find(L'\0') != std::wstring::npos)
         return ENOENT;
+    name = LongPathForm(name);
     // Shared for reading only: while another program writes the file, the open fails, and
     // while it is read nobody can open it for writing.
     const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,

@@ -12,10 +12,21 @@ folder_state() {
     find . -type f -exec sha256sum {} + | LC_ALL=C sort -k 2)
 }
 
+# The current user's part of the registry, as text, exported into file $1: where programs
+# and the system's dialogs keep what they remember. Left out: the settings Wine itself keeps
+# for the session there, which Windows has not.
+user_registry() {
+  in_background wine_run reg export HKCU "Z:${1//\//\\}" /y >/dev/null 2>&1 ||
+    fail "could not export HKCU"
+  iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//' |
+    awk '/^\[/ { skip = index($0, "[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters") == 1 }
+         !skip'
+}
+
 portable_check() {
   local zip
   zip=$build/Lumivo-$(project_version "$build")-portable.zip
-  local scratch folder listing before after entries
+  local scratch folder listing before after entries registry_before registry_after
   [[ -f $zip ]] || fail "no zip at $zip (target lumivo_portable)"
   zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
   scratch=$(mktemp -d -t lumivo-portable.XXXXXX) || fail "no temporary folder"
@@ -37,12 +48,17 @@ portable_check() {
   fi
 
   before=$(folder_state "$folder")
+  registry_before=$(user_registry "$scratch/before.reg")
   entries=$(cd "$folder" && find . -mindepth 1 | wc -l)
   real_window_check "$folder"
   after=$(folder_state "$folder")
+  registry_after=$(user_registry "$scratch/after.reg")
   [[ $after == "$before" ]] ||
     fail "the folder changed while Lumivo ran: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+  [[ $registry_after == "$registry_before" ]] ||
+    fail "the registry's HKCU changed while Lumivo ran: $(diff <(echo "$registry_before") <(echo "$registry_after") | tr '\n' ' ')"
   echo "PASS: portable zip under Wine: unzipped into \"$(basename "$folder")\", it holds" \
     "Lumivo.exe (the build's), README.txt (CR LF) and examples/roster.csv; Lumivo.exe ran" \
-    "from there, and afterwards its $entries entries were unchanged (names, sizes, times, hashes)"
+    "from there, and afterwards its $entries entries were unchanged (names, sizes, times, hashes)," \
+    "and so was the current user's registry (HKCU exported before and after)"
 }

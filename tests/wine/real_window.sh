@@ -3,7 +3,9 @@
 # script, inside its Wine session): the open dialog takes a typed roster path, the main
 # window comes, Enter starts and Enter stops, the winner is read back from outside the way
 # another Windows program can, Esc ends it with exit code 0. The screen is kept as
-# real-window.png in the build folder.
+# real-window.png in the build folder. long_path_check does the same with a roster path
+# longer than 260 characters; chinese_readout_check looks at the readout's pixels for a
+# Chinese name.
 #
 # real_window_check [folder]: with a folder, the Lumivo.exe in it is started there, as a
 # double-click in Explorer starts it, and the full path of the examples\roster.csv beside
@@ -19,14 +21,17 @@ main_window_shown() { main_window=$(xdo search --onlyvisible --name '^Lumivo$' |
 has_rows() { [[ $(read_lumivo | grep '^rows=') == "rows=$1" ]]; }
 lumivo_gone() { ! kill -0 "$lumivo_pid" 2>/dev/null; }
 
-# Chinese names need a face that has them: the prefix's interface faces get WenQuanYi Micro
-# Hei as their fallback, as Windows links its own CJK faces to them.
+# Chinese names need a face that has them: the prefix's interface faces, and Arial, the
+# readout's, get WenQuanYi Micro Hei as their fallback, as Windows links its own CJK faces
+# to them. Arial is no installed face here (Wine draws it with Liberation Sans), and a link
+# for a face that is not installed stands for it whole: the readout's Latin letters are
+# WenQuanYi's too under this prefix.
 link_cjk_fonts() {
   local font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc face
   [[ -z ${cjk_fonts_linked:-} ]] || return 0
   [[ -f $font ]] || fail "no $font (package fonts-wqy-microhei)"
   cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
-  for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+  for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI" "Arial"; do
     in_background wine_run reg add \
       'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
       /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 ||
@@ -256,4 +261,83 @@ real_window_check() {
   end_lumivo_by_esc
   [[ $lumivo_code -eq 0 ]] || fail "Lumivo ended with exit code $lumivo_code"
   echo "PASS: $what: $entered, window, Enter, Enter: \"$readout\" won, Esc, exit 0"
+}
+
+# A roster deeper than the old 260-character limit on paths: typed into the open dialog, it
+# opens, a draw takes a winner from it, and Esc ends Lumivo with exit code 0.
+long_path_check() {
+  local scratch deep path seen row number part
+  scratch=$(mktemp -d -t lumivo-long.XXXXXX) || fail "no temporary folder"
+  scratch_dirs+=("$scratch")
+  link_cjk_fonts
+  deep=$scratch
+  for part in first second third; do
+    deep+=/${part}-$(printf 'folder%.0s' {1..14})
+  done
+  mkdir -p "$deep"
+  cp examples/roster.csv "$deep/roster.csv"
+  path="Z:${deep//\//\\}\\roster.csv"
+  ((${#path} > 260)) || fail "the long path is only ${#path} characters"
+  wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  await_open_dialog "$!"
+  open_roster_by_keys "$path"
+  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
+  xdo key Return
+  sleep 0.5
+  xdo key Return
+  wait_for 10 has_rows 1 || fail "no winner from the roster at ${#path} characters: $(read_lumivo | tr '\n' ' ')"
+  seen=$(read_lumivo)
+  row=$(sed -n 's/^row=//p' <<<"$seen")
+  IFS='|' read -r number _ <<<"$row"
+  grep -q "^$number," "$deep/roster.csv" || fail "the winner's row \"$row\" is not on the roster"
+  end_lumivo_by_esc
+  [[ $lumivo_code -eq 0 ]] || fail "Lumivo ended with exit code $lumivo_code after the long path"
+  echo "PASS: Lumivo.exe under Wine: a roster path of ${#path} characters typed into the open dialog opened; a draw took winner $number from it; Esc, exit 0"
+}
+
+# The readout of a participant with a Chinese name only, in its 60-point face: drawn as
+# glyphs, not as the boxes a face without those letters shows. Two such participants with
+# the same number are drawn one after the other; boxes would make both readouts the same
+# picture, glyphs make them differ. The first is kept as chinese-readout.png in the build
+# folder.
+readout_picture() {
+  local box
+  box=$(read_lumivo | sed -n 's/^readout_box=//p')
+  [[ $box =~ ^(-?[0-9]+),(-?[0-9]+),([0-9]+x[0-9]+)$ ]] || fail "no readout box: \"$box\""
+  import -window root -crop "${BASH_REMATCH[3]}+${BASH_REMATCH[1]}+${BASH_REMATCH[2]}" +repage "$1" ||
+    fail "no picture of the readout"
+}
+draw_one() {
+  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
+  xdo key Return
+  sleep 0.5
+  xdo key Return
+  wait_for 10 has_rows 1 || fail "no winner among the Chinese names: $(read_lumivo | tr '\n' ' ')"
+}
+chinese_readout_check() {
+  local scratch first second differing
+  scratch=$(mktemp -d -t lumivo-cjk.XXXXXX) || fail "no temporary folder"
+  scratch_dirs+=("$scratch")
+  link_cjk_fonts
+  printf 'No,Name,Chinese name,Tel,Marker,Club\n8,,张伟,,,\n8,,李娜,,,\n' >"$scratch/roster.csv"
+  wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
+  await_open_dialog "$!"
+  open_roster_by_keys "Z:${scratch//\//\\}\\roster.csv"
+  draw_one
+  first=$(read_lumivo | sed -n 's/^readout=//p')
+  readout_picture "$scratch/first.png"
+  # The second draw starts a new list with the one participant left.
+  draw_one
+  second=$(read_lumivo | sed -n 's/^readout=//p')
+  readout_picture "$scratch/second.png"
+  [[ "$first|$second" == "8 张伟|8 李娜" || "$first|$second" == "8 李娜|8 张伟" ]] ||
+    fail "the readouts were \"$first\" and \"$second\""
+  differing=$(compare -metric AE "$scratch/first.png" "$scratch/second.png" null: 2>&1) || true
+  [[ $differing =~ ^[0-9]+$ ]] || fail "could not compare the readouts: $differing"
+  cp "$scratch/first.png" "$build/chinese-readout.png"
+  ((differing > 200)) ||
+    fail "\"$first\" and \"$second\" look the same in the readout ($differing pixels differ): boxes, not glyphs"
+  end_lumivo_by_esc
+  [[ $lumivo_code -eq 0 ]] || fail "Lumivo ended with exit code $lumivo_code"
+  echo "PASS: Lumivo.exe under Wine: the readouts \"$first\" and \"$second\" differ in $differing pixels: glyphs, not boxes"
 }

@@ -1,7 +1,8 @@
 // Reads Lumivo's main window from another process, the way Windows lets one program look at
 // another's controls: the readout by WM_GETTEXT, the winners list through memory taken in
 // Lumivo's process (a list view copies its texts only into its own process's memory).
-// Prints UTF-8 lines: "readout=...", "rows=N", then "row=cell|cell|..." for each row.
+// Prints UTF-8 lines: "readout=...", "readout_box=X,Y,WxH" (where the readout is on the
+// screen), "rows=N", then "row=cell|cell|..." for each row.
 //
 // window_reader.exe metrics prints what the screen's DPI decides instead: "dpi=N" (this
 // process's, which the setting gives every process started after it), "units=XxY" (the
@@ -12,6 +13,9 @@
 // window_reader.exe clipboard prints "clipboard=" and the clipboard's text (CF_UNICODETEXT)
 // as another program pastes it, with TAB, CR and LF written as \t, \r and \n;
 // window_reader.exe clear-clipboard empties the clipboard.
+//
+// window_reader.exe text CAPTION ID prints "text=..." of control ID, at any depth, in the
+// first window captioned CAPTION that has one (a message box's text is control 0xFFFF = 65535).
 //
 // window_reader.exe name NAME puts this process's current folder, a backslash and NAME into the
 // open dialog's file name box: a path that xdotool could not type when it holds letters
@@ -185,6 +189,34 @@ int NameInOpenDialog(const std::wstring& name) {
     return 0;
 }
 
+// The first control of `window`, at any depth, whose id is `id`.
+HWND Descendant(HWND window, int id) {
+    std::pair<int, HWND> search{id, nullptr};
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<std::pair<int, HWND>*>(data);
+            if (::GetDlgCtrlID(child) != wanted->first)
+                return TRUE;
+            wanted->second = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.second;
+}
+
+int PrintControlText(const std::wstring& caption, int id) {
+    for (HWND window = ::FindWindowExW(nullptr, nullptr, nullptr, caption.c_str()); window;
+         window = ::FindWindowExW(nullptr, window, nullptr, caption.c_str())) {
+        if (const HWND control = Descendant(window, id)) {
+            Print(L"text=" + Text(control));
+            return 0;
+        }
+    }
+    Print(L"no window");
+    return 1;
+}
+
 int PrintMetrics(HWND main) {
     const HDC screen = ::GetDC(nullptr);
     Print(L"dpi=" + std::to_wstring(::GetDeviceCaps(screen, LOGPIXELSY)));
@@ -235,6 +267,8 @@ int wmain(int argc, wchar_t** argv) {
         return PrintClipboard();
     if (argc > 1 && std::wstring(argv[1]) == L"clear-clipboard")
         return ClearClipboard();
+    if (argc > 3 && std::wstring(argv[1]) == L"text")
+        return PrintControlText(argv[2], std::stoi(argv[3]));
     const HWND main = ::FindWindowW(L"#32770", L"Lumivo");
     if (main == nullptr) {
         Print(L"no window");
@@ -242,7 +276,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc > 1 && std::wstring(argv[1]) == L"metrics")
         return PrintMetrics(main);
-    Print(L"readout=" + Text(::GetDlgItem(main, kReadout)));
+    const HWND readout = ::GetDlgItem(main, kReadout);
+    Print(L"readout=" + Text(readout));
+    RECT box{};
+    ::GetWindowRect(readout, &box);
+    Print(L"readout_box=" + std::to_wstring(box.left) + L"," + std::to_wstring(box.top) + L"," +
+          std::to_wstring(box.right - box.left) + L"x" + std::to_wstring(box.bottom - box.top));
     const HWND list = ::GetDlgItem(main, kWinners);
     const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     Print(L"rows=" + std::to_wstring(rows));
