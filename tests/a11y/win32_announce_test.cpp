@@ -6,74 +6,20 @@
 // The layer's headers bring the system's, Unicode names and all.
 #include "harness.h"
 
-#include <oleacc.h>
+#include "win32_events.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/testing/driver.h"
 
+using namespace testing_a11y;
 using namespace testing_ui;
 
 namespace {
-struct HeardEvent {
-    DWORD event;
-    HWND window;
-    LONG object;
-};
-std::vector<HeardEvent> g_heard;
-
-void CALLBACK Heard(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD) {
-    g_heard.push_back({event, window, object});
-}
-
-// Every WinEvent the process raises while it lives; WINEVENT_SKIPOWNPROCESS would hear
-// nothing under Wine.
-class EventRecorder {
-  public:
-    EventRecorder()
-        : m_hook(::SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &Heard, ::GetCurrentProcessId(),
-                                   0, WINEVENT_OUTOFCONTEXT)) {
-        g_heard.clear();
-    }
-    ~EventRecorder() { ::UnhookWinEvent(m_hook); }
-    EventRecorder(const EventRecorder&) = delete;
-    EventRecorder& operator=(const EventRecorder&) = delete;
-    bool Hooked() const { return m_hook != nullptr; }
-
-  private:
-    HWINEVENTHOOK m_hook;
-};
-
-int Count(HWND window, DWORD event = 0) {
-    int count = 0;
-    for (const HeardEvent& e : g_heard)
-        if (e.window == window && (event == 0 || e.event == event))
-            ++count;
-    return count;
-}
-
 std::wstring Wide(const std::string& utf8) {
     const CString text = CString::FromUtf8(utf8);
     return std::wstring(text.View().begin(), text.View().end());
-}
-
-std::wstring NameOf(HWND window) {
-    IAccessible* object = nullptr;
-    if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                            __uuidof(IAccessible),
-                                            reinterpret_cast<void**>(&object))))
-        return L"<no object>";
-    VARIANT self;
-    ::VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR text = nullptr;
-    object->get_accName(self, &text);
-    std::wstring name = text ? std::wstring(text, ::SysStringLen(text)) : std::wstring();
-    ::SysFreeString(text);
-    object->Release();
-    return name;
 }
 }  // namespace
 

@@ -109,7 +109,10 @@ class ServedAccessible final : public IAccessible {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        // A spin button's value is the number its field shows.
+        // A spin button's value is the number its field shows; a quiet edit's, the text the
+        // layer keeps for it.
+        if (const WindowInfo* info = Find(m_hWnd); IsSelf(child) && info && info->quietText)
+            return Text(FromWide(info->quietText->data(), info->quietText->size()), value);
         if (IsSelf(child) && ArrowsOf(m_hWnd) != nullptr)
             return Text(TextOf(m_hWnd), value);
         return m_standard->get_accValue(child, value);

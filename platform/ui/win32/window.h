@@ -2,6 +2,7 @@
 // What the Win32 backend keeps beside each real window of the layer. Private to the layer.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct WindowInfo {
     LONG accessibleRole = 0;        // the system's role unless set
     bool accessibleServed = false;  // the window answers with the layer's object
     bool textChangesAnnounced = true;
+    // An edit whose text changes are not announced: the text it shows, kept here and never
+    // sent to it, since the system's edit raises a value change for every text it takes.
+    std::optional<std::wstring> quietText;
 };
 
 // The window's record, or null for a window the layer never saw.
@@ -78,6 +82,12 @@ CString KeptEditText(HWND hWnd, const CString& shown);
 // An edit takes read-only by message and a new alignment only by being made again; returns
 // the window that has the style (a new one for a new alignment).
 HWND RestyleEdit(HWND hWnd, DWORD old, DWORD style);
+// Whether the edit's text changes reach assistive technology. While they do not, the layer
+// keeps the text (SetEditText's too) and the edit answers for it and is painted with it; the
+// system's edit keeps what it held, for the caret and a selection. For edits the user does
+// not type into. Announced again, the edit takes the text. Nothing for a window that is no
+// edit.
+void SetEditChangesAnnounced(HWND hWnd, bool announced);
 // A modal loop met a quit request with this code.
 void NoteQuit(int code);
 

@@ -376,8 +376,10 @@ void CWnd::SetAccessibleDescription(const CString& description) {
 }
 
 void CWnd::SetTextChangesAnnounced(bool announced) {
-    if (m_hWnd != nullptr)
-        Info(m_hWnd).textChangesAnnounced = announced;
+    if (m_hWnd == nullptr)
+        return;
+    Info(m_hWnd).textChangesAnnounced = announced;
+    platform::win32::SetEditChangesAnnounced(m_hWnd, announced);
 }
 
 void CWnd::Announce(const CString& text) {
