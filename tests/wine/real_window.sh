@@ -201,6 +201,14 @@ open_roster_by_keys() {
 end_lumivo_by_esc() {
   xdo windowfocus --sync "$main_window" || true
   xdo key Escape
+  # Without a window manager, X may hand over the focus before Wine has taken it in, and
+  # the key goes nowhere (seen about once in four full runs): then Esc is pressed again, as
+  # a user would, and the log says so.
+  if ! wait_for 10 lumivo_gone; then
+    echo "note: the first Esc did not end Lumivo ($(read_lumivo | grep -E '^(focus|rows)=' | tr '\n' ' ')); pressing it again"
+    xdo windowfocus --sync "$main_window" || true
+    xdo key Escape
+  fi
   wait_for 20 lumivo_gone || fail "Esc did not end Lumivo"
   lumivo_code=0
   wait "$lumivo_pid" || lumivo_code=$?
