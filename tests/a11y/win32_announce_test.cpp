@@ -67,3 +67,23 @@ TEST_F(Win32AnnounceTest, EachStepRaisesOneLiveRegionEventAndTheSpinNone) {
     });
     EXPECT_TRUE(m_bodyRan);
 }
+
+TEST_F(Win32AnnounceTest, ACopyOfTheWinnersIsSaidAndAnEmptyListSaysNothing) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", "h\n1,Ann\n2,Bo\n3,Cy\n"), [&] {
+        EventRecorder recorder;
+        ASSERT_TRUE(recorder.Hooked());
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_COPYWINNERS, 0);
+        platform::testing::ProcessEvents();
+        EXPECT_EQ(AnnouncementWindow(), nullptr) << "nothing was said yet";
+
+        DrawWinners(3);
+        platform::testing::ProcessEvents();
+        const int before = Count(AnnouncementWindow(), EVENT_OBJECT_LIVEREGIONCHANGED);
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_COPYWINNERS, 0);
+        platform::testing::ProcessEvents();
+        EXPECT_EQ(NameOf(AnnouncementWindow()), L"Winners copied: 3 rows.");
+        EXPECT_EQ(Count(AnnouncementWindow(), EVENT_OBJECT_LIVEREGIONCHANGED), before + 1);
+    });
+    EXPECT_TRUE(m_bodyRan);
+}
