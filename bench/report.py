@@ -3,6 +3,7 @@
 lumivo_bench's JSON output."""
 import argparse
 import json
+import math
 import os
 import shutil
 import stat
@@ -37,28 +38,29 @@ def by_name(report):
     return runs
 
 
-def timed_runs(programs, runs, env, cwd):
+def timed_runs(programs, runs, env, cwd, clock=time.monotonic_ns):
     """Every timed run of each program (a list of arguments), one dict a run: for each line
-    name_ns=<steady clock time> the program printed, the ms from its spawn to that time under
+    name_ns=<time on clock> the program printed, the ms from its spawn to that time under
     the name, "end" for its whole process, and its other name=value lines as they are. The
     programs take turns, so that a machine that speeds up or slows down during the runs
-    weighs on all of them alike. They run in the folder cwd, where a file dialog opens."""
+    weighs on all of them alike. They run in the folder cwd, where a file dialog opens.
+    The clock is the steady clock the Linux programs print (time.monotonic_ns reads it)."""
     samples = [[] for _ in programs]
     for i in range(WARMUP + runs):
         for args, runs_of in zip(programs, samples):
-            start = time.monotonic_ns()
+            start = clock()
             done = subprocess.run(args, env=env, cwd=cwd, capture_output=True, text=True,
                                   timeout=60)
-            end = time.monotonic_ns()
+            end = clock()
             if done.returncode != 0:
                 raise SystemExit(f"{' '.join(args)} failed ({done.returncode}): "
                                  f"{done.stderr.strip()}")
             if i < WARMUP:
                 continue
-            # The programs print steady clock times, the clock time.monotonic_ns reads.
+            # The programs print times on the clock read here.
             run = {"end": (end - start) / 1e6}
             for line in done.stdout.splitlines():
-                name, equals, value = line.partition("=")
+                name, equals, value = line.strip().partition("=")
                 if not equals:
                     continue
                 if name.endswith("_ns"):
@@ -71,6 +73,12 @@ def timed_runs(programs, runs, env, cwd):
 
 def median(runs, value):
     return statistics.median(value(run) for run in runs)
+
+
+def percentile(values, p):
+    """Nearest rank, as lumivo_bench's timer row takes it."""
+    ordered = sorted(values)
+    return ordered[min(max(math.ceil(p * len(ordered)), 1), len(ordered)) - 1]
 
 
 def hyperfine_medians(exes, runs, env, cwd):
@@ -142,8 +150,93 @@ def load_end_to_end(load_probe, tiny, rosters, runs, env, cwd):
         check(probe, 1_000_000)
         big_ms = chosen_to_shown(probe)
         results[enc] = {"cost": big_ms - tiny_ms, "big": big_ms, "tiny": tiny_ms,
-                        "wc": median(wc, lambda run: run["end"])}
+                        "wc": median(wc, lambda run: run["end"]),
+                        "costs": [run["shown"] - run["chosen"] - tiny_ms for run in probe]}
     return results
+
+
+def churned_loads(churn, load_probe, tiny, path, runs, env, cwd):
+    """The UTF-8 1M load's series again, while memory_churn maps, writes and unmaps 1 GB
+    over and over in a process of its own: the load cost of every run (chosen to shown less
+    the median for the roster of one record), wc -l's median, and the churn's rounds."""
+    other = subprocess.Popen([churn], stdout=subprocess.PIPE, text=True)
+    try:
+        samples = timed_runs([[load_probe, tiny], [load_probe, path], ["wc", "-l", path]],
+                             runs, env, cwd)
+    finally:
+        other.terminate()
+        rounds = other.communicate(timeout=30)[0].strip().partition("=")[2]
+    tiny_ms = median(samples[0], lambda run: run["shown"] - run["chosen"])
+    return {"costs": [run["shown"] - run["chosen"] - tiny_ms for run in samples[1]],
+            "wc": median(samples[2], lambda run: run["end"]), "tiny": tiny_ms,
+            "rounds": rounds}
+
+
+def spread_rows(label, costs, wc, runs):
+    """Best, median and 90th percentile of a series of loads, and how they compare."""
+    best, middle, p90 = min(costs), statistics.median(costs), percentile(costs, 0.9)
+    return [(f"{label}: best, median, 90th percentile of {runs} loads",
+             f"{best:.1f} / {middle:.1f} / {p90:.1f} ms (max {max(costs):.1f}); "
+             f"wc -l {wc:.2f} ms", ""),
+            (f"{label}: 90th percentile / best", f"{p90 / best:.2f}×", verdict(p90 / best, 1.5)),
+            (f"{label}: median / wc -l", f"{middle / wc:.1f}×", verdict(middle / wc, 6))]
+
+
+def wine_rows(args, env, folder, tiny, linux_cost):
+    """The Windows build under the Wine that the environment names (WINEPREFIX): the 1M
+    load against the Linux build's and a memchr pass in a Windows program, then the
+    start-up. Wine reads CLOCK_MONOTONIC_RAW for the performance counter the programs
+    print."""
+    wine = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake",
+                         "wine-run.sh")]
+
+    def exe(name):
+        return os.path.join(args.wine_build, "bench", name + ".exe")
+
+    def raw_clock():
+        return time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW)
+
+    path = os.path.join(args.rosters, "roster-1000000-utf-8.csv")
+    small, big, memchr = timed_runs(
+        [[*wine, exe("load_probe"), tiny], [*wine, exe("load_probe"), path],
+         [*wine, exe("memchr_pass"), path]], args.runs, env, folder, raw_clock)
+    for runs_of, records in ((small, 1), (big, 1_000_000)):
+        if any(int(run["records"]) != records for run in runs_of):
+            raise SystemExit(f"load_probe.exe: the main window did not hold {records:,} records")
+    tiny_ms = median(small, lambda run: run["shown"] - run["chosen"])
+    big_ms = median(big, lambda run: run["shown"] - run["chosen"])
+    cost = big_ms - tiny_ms
+    pass_ms = median(memchr, lambda run: run["end"] - run["start"])
+    against = (f" = {cost / linux_cost:.2f}× the Linux build's {linux_cost:.1f} ms"
+               if linux_cost else "")
+    rows = [("Load 1,000,000 records, UTF-8, Windows build under Wine, end to end (file chosen "
+             "to main window painted), against the Linux build",
+             f"{cost:.1f} ms{against}; chosen to painted {big_ms:.1f} ms, less {tiny_ms:.1f} ms "
+             f"for a roster of one record, medians of {args.runs}; a memchr pass over the file "
+             f"in a Windows program {pass_ms:.1f} ms ({cost / pass_ms:.1f}×)",
+             verdict(cost / linux_cost, 2) if linux_cost else "")]
+    return rows + wine_startup_rows(args, env, folder, wine, exe, raw_clock)
+
+
+def wine_startup_rows(args, env, folder, wine, exe, clock):
+    """Lumivo.exe's start-up to its open dialog painted, against a bare Windows program that
+    shows the same dialog."""
+    rows = []
+    bare, lumivo = [{key: median(runs_of, lambda run, key=key: run[key])
+                     for key in ("main", "mark", "end")}
+                    for runs_of in timed_runs([[*wine, exe("bare_file_dialog")],
+                                               [*wine, exe("startup_probe")]],
+                                              args.runs, env, folder, clock)]
+    for label, program in (("bare Windows program (bare_file_dialog.exe)", bare),
+                           ("Lumivo (startup_probe.exe)", lumivo)):
+        rows.append((f"Start-up under Wine, {label}: spawn to the open dialog painted",
+                     f"{program['mark']:.1f} ms ({program['main']:.1f} ms to main; "
+                     f"whole process {program['end']:.1f} ms)", ""))
+    ratio = lumivo["mark"] / bare["mark"]
+    rows.append((f"Start-up ratio under Wine, Lumivo / bare open dialog, median of {args.runs} "
+                 f"runs", f"{ratio:.2f}× to the dialog painted, "
+                 f"{lumivo['end'] / bare['end']:.2f}× whole process", verdict(ratio, 1.1)))
+    return rows
 
 
 def main():
@@ -157,12 +250,22 @@ def main():
     parser.add_argument("--rosters", required=True,
                         help="folder of the rosters lumivo_bench loaded, kept for the end-to-end "
                              "load and wc -l")
+    parser.add_argument("--churn", help="memory_churn, for a second series of loads beside it")
+    parser.add_argument("--wine-build",
+                        help="the Windows build whose bench/ probes run under the Wine that "
+                             "WINEPREFIX names")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as runtime:
         env = dict(os.environ)
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
         quiet_environment(env, runtime)
         report(args, env, folder)
+
+
+def wine_environment():
+    """The environment as it came, for Wine: with a session bus address that leads nowhere,
+    every Wine process waits 10 s for the bus at its start."""
+    return dict(os.environ)
 
 
 def report(args, env, folder):
@@ -206,6 +309,20 @@ def report(args, env, folder):
                     f"roster of one record, medians of {args.runs}; in process "
                     f"{seconds(load) * 1e3:.1f} ms",
                     verdict(wc_ratio, load_targets[enc])))
+
+    # Every load near the best: the spread of the same series, and of a series beside other
+    # work that churns memory.
+    utf8 = end_to_end.get("utf-8")
+    if utf8:
+        rows += spread_rows("Load 1,000,000 records, UTF-8, end to end, the series above",
+                            utf8["costs"], utf8["wc"], args.runs)
+    if utf8 and args.churn:
+        churned = churned_loads(args.churn, args.load_probe, tiny,
+                                os.path.join(args.rosters, "roster-1000000-utf-8.csv"),
+                                args.runs, env, folder)
+        rows += spread_rows(f"Load 1,000,000 records, UTF-8, end to end, beside memory_churn "
+                            f"({churned['rounds']} rounds of 1 GB mapped, written and unmapped)",
+                            churned["costs"], churned["wc"], args.runs)
 
     one, two = runs.get("load/utf-8/1000000"), runs.get("load/utf-8/2000000")
     if one and two:
@@ -253,6 +370,9 @@ def report(args, env, folder):
                  f"{ratio:.2f}× to the dialog on screen, "
                  f"{lumivo['end'] / bare['end']:.2f}× whole process{extra}",
                  verdict(ratio, 1.1)))
+
+    if args.wine_build:
+        rows += wine_rows(args, wine_environment(), folder, tiny, utf8["cost"] if utf8 else None)
 
     print("| Measure | Result | Target |")
     print("| --- | --- | --- |")
