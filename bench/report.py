@@ -329,7 +329,7 @@ def report(args, env, folder):
         ratio = seconds(two) / seconds(one)
         rows.append(("Load time 2M / 1M records, UTF-8", f"{ratio:.2f}×", verdict(ratio, 2.1)))
 
-    for enc, label, limit in (("utf-8", "UTF-8", 2), ("utf-16le", "UTF-16LE", 1.2)):
+    for enc, label, limit in (("utf-8", "UTF-8", 1.2), ("utf-16le", "UTF-16LE", 1.2)):
         memory = runs.get(f"memory/{enc}/1000000")
         if memory:
             rows.append((f"Peak memory added by the load, 1M records, {label} (VmHWM)",
