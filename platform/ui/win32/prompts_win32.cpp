@@ -44,10 +44,13 @@ class ComApartment {
     HRESULT m_result;
 };
 
+// One name and pattern pair of the dialog's file types (the system's struct).
+using FileType = COMDLG_FILTERSPEC;
+
 // "description|patterns|...||" as the dialog's list of name and pattern pairs.
-class FilterSpecs {
+class FileTypeList {
   public:
-    explicit FilterSpecs(const CString& filter) {
+    explicit FileTypeList(const CString& filter) {
         std::wstring text = Wide(filter);
         std::size_t start = 0;
         while (start < text.size()) {
@@ -57,14 +60,14 @@ class FilterSpecs {
             start = end + 1;
         }
         for (std::size_t i = 0; i + 1 < m_texts.size() && !m_texts[i].empty(); i += 2)
-            m_specs.push_back({m_texts[i].c_str(), m_texts[i + 1].c_str()});
+            m_types.push_back({m_texts[i].c_str(), m_texts[i + 1].c_str()});
     }
-    UINT Count() const { return static_cast<UINT>(m_specs.size()); }
-    const COMDLG_FILTERSPEC* Specs() const { return m_specs.data(); }
+    UINT Count() const { return static_cast<UINT>(m_types.size()); }
+    const FileType* Types() const { return m_types.data(); }
 
   private:
     std::vector<std::wstring> m_texts;
-    std::vector<COMDLG_FILTERSPEC> m_specs;
+    std::vector<FileType> m_types;
 };
 
 // The program's OFN_ flags as the item dialog's options. The dialog's own defaults that
@@ -100,9 +103,9 @@ HRESULT Prepare(IFileDialog& dialog, const FileDialogRequest& request) {
     HRESULT result = dialog.GetOptions(&defaults);
     if (SUCCEEDED(result))
         result = dialog.SetOptions(Options(defaults, request.flags));
-    const FilterSpecs filter(request.filter);
+    const FileTypeList filter(request.filter);
     if (SUCCEEDED(result) && filter.Count() > 0)
-        result = dialog.SetFileTypes(filter.Count(), filter.Specs());
+        result = dialog.SetFileTypes(filter.Count(), filter.Types());
     if (SUCCEEDED(result) && filter.Count() > 0)
         result = dialog.SetFileTypeIndex(1);
     const std::wstring extension = Wide(request.defaultExtension);
