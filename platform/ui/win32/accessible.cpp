@@ -4,8 +4,6 @@
 
 #include <oleacc.h>
 
-#include <atomic>
-
 #include "platform/ui/win32/window.h"
 
 namespace platform::win32 {
@@ -42,7 +40,7 @@ HRESULT Text(const CString& text, BSTR* out) {
 
 // Forwards every question to the system's object but those about the window itself that
 // the layer has an answer to.
-class ServedAccessible final : public IAccessible {
+class ServedAccessible final : public CountedObject<IAccessible> {
   public:
     ServedAccessible(HWND hWnd, IAccessible* standard) : m_hWnd(hWnd), m_standard(standard) {}
     ServedAccessible(const ServedAccessible&) = delete;
@@ -63,13 +61,6 @@ class ServedAccessible final : public IAccessible {
         if (iid == __uuidof(IEnumVARIANT) || iid == __uuidof(IOleWindow))
             return m_standard->QueryInterface(iid, out);
         return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     // IDispatch: not offered; assistive technology calls IAccessible directly.
@@ -173,7 +164,7 @@ class ServedAccessible final : public IAccessible {
     }
 
   private:
-    ~ServedAccessible() { m_standard->Release(); }
+    ~ServedAccessible() override { m_standard->Release(); }
     LONG Role() const {
         if (const WindowInfo* info = Find(m_hWnd); info != nullptr && info->accessibleRole != 0)
             return info->accessibleRole;
@@ -182,7 +173,6 @@ class ServedAccessible final : public IAccessible {
 
     HWND m_hWnd;
     IAccessible* m_standard;
-    std::atomic<ULONG> m_references{1};
 };
 
 bool IsClientObject(LPARAM lParam) {

@@ -1,10 +1,33 @@
 #pragma once
 // What assistive technology is told of the layer's windows beyond the system's own objects.
 // Private to the layer.
+#include <atomic>
+
 #include "platform/core/cstring.h"
 #include "platform/ui/wnd.h"
 
 namespace platform::win32 {
+
+// The reference count of an object the layer hands to assistive technology: made with one
+// reference, deleted with the last.
+template <class Interface>
+class CountedObject : public Interface {
+  public:
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+  protected:
+    CountedObject() = default;
+    virtual ~CountedObject() = default;
+
+  private:
+    std::atomic<ULONG> m_references{1};
+};
 
 // The window thread's COM apartment, which every object handed to assistive technology
 // needs; once is enough.

@@ -7,8 +7,6 @@
 #include <oleacc.h>
 #include <uiautomationcore.h>
 
-#include <atomic>
-
 #include "platform/ui/shown_text.h"
 #include "platform/ui/win32/window.h"
 
@@ -63,7 +61,7 @@ BSTR Bstr(const CString& text) {
 
 // The announcement as UI Automation sees it: a text, assertive, named by the last
 // announcement; the rest comes from the window (the host provider).
-class AnnouncementProvider final : public IRawElementProviderSimple {
+class AnnouncementProvider final : public CountedObject<IRawElementProviderSimple> {
   public:
     explicit AnnouncementProvider(HWND hWnd) : m_hWnd(hWnd) {}
     AnnouncementProvider(const AnnouncementProvider&) = delete;
@@ -78,13 +76,6 @@ class AnnouncementProvider final : public IRawElementProviderSimple {
         *out = static_cast<IRawElementProviderSimple*>(this);
         AddRef();
         return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
@@ -125,9 +116,8 @@ class AnnouncementProvider final : public IRawElementProviderSimple {
     }
 
   private:
-    ~AnnouncementProvider() = default;
+    ~AnnouncementProvider() override = default;
     HWND m_hWnd;
-    std::atomic<ULONG> m_references{1};
 };
 
 AnnouncementProvider* ProviderOf(HWND hWnd) {
