@@ -197,6 +197,15 @@ open_roster_by_keys() {
   xdo key Return
   wait_for 30 main_window_shown || fail "the main window did not appear after $1"
 }
+# Enter to start a draw of one and Enter to stop it, on the main window; the winner is held
+# on screen for 2 s, then joins the list. $1 says what failed when no winner came.
+draw_one_winner() {
+  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
+  xdo key Return
+  sleep 0.5
+  xdo key Return
+  wait_for 10 has_rows 1 || fail "$1: $(read_lumivo | tr '\n' ' ')"
+}
 # Esc on the main window must end Lumivo; sets lumivo_code to its exit code.
 end_lumivo_by_esc() {
   xdo windowfocus --sync "$main_window" || true
@@ -249,12 +258,7 @@ real_window_check() {
   fi
   has_rows 0 || fail "rows before the draw: $(read_lumivo)"
 
-  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
-  xdo key Return
-  sleep 0.5
-  xdo key Return
-  # The winner is held on screen for 2 s, then joins the list.
-  wait_for 10 has_rows 1 || fail "no winner in the list: $(read_lumivo)"
+  draw_one_winner "no winner in the list"
   seen=$(read_lumivo)
   readout=$(sed -n 's/^readout=//p' <<<"$seen")
   row=$(sed -n 's/^row=//p' <<<"$seen")
@@ -289,11 +293,7 @@ long_path_check() {
   wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
   await_open_dialog "$!"
   open_roster_by_keys "$path"
-  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
-  xdo key Return
-  sleep 0.5
-  xdo key Return
-  wait_for 10 has_rows 1 || fail "no winner from the roster at ${#path} characters: $(read_lumivo | tr '\n' ' ')"
+  draw_one_winner "no winner from the roster at ${#path} characters"
   seen=$(read_lumivo)
   row=$(sed -n 's/^row=//p' <<<"$seen")
   IFS='|' read -r number _ <<<"$row"
@@ -315,13 +315,6 @@ readout_picture() {
   import -window root -crop "${BASH_REMATCH[3]}+${BASH_REMATCH[1]}+${BASH_REMATCH[2]}" +repage "$1" ||
     fail "no picture of the readout"
 }
-draw_one() {
-  xdo windowfocus --sync "$main_window" || fail "the main window took no focus"
-  xdo key Return
-  sleep 0.5
-  xdo key Return
-  wait_for 10 has_rows 1 || fail "no winner among the Chinese names: $(read_lumivo | tr '\n' ' ')"
-}
 chinese_readout_check() {
   local scratch first second differing
   scratch=$(mktemp -d -t lumivo-cjk.XXXXXX) || fail "no temporary folder"
@@ -331,11 +324,11 @@ chinese_readout_check() {
   wine_run "$build/app/Lumivo.exe" >"$scratch/lumivo.log" 2>&1 &
   await_open_dialog "$!"
   open_roster_by_keys "Z:${scratch//\//\\}\\roster.csv"
-  draw_one
+  draw_one_winner "no winner among the Chinese names"
   first=$(read_lumivo | sed -n 's/^readout=//p')
   readout_picture "$scratch/first.png"
   # The second draw starts a new list with the one participant left.
-  draw_one
+  draw_one_winner "no winner among the Chinese names"
   second=$(read_lumivo | sed -n 's/^readout=//p')
   readout_picture "$scratch/second.png"
   [[ "$first|$second" == "8 张伟|8 李娜" || "$first|$second" == "8 李娜|8 张伟" ]] ||
