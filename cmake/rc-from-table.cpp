@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
 #include "ui/resource.h"

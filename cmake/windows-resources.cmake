@@ -23,7 +23,7 @@ function(lumivo_table_script script)
             ${_lumivo_resources_cmake}/rc-from-table.cpp ${root}/ui/resources.cpp
     COMMAND ${writer} > ${script}
     DEPENDS ${_lumivo_resources_cmake}/rc-from-table.cpp ${root}/ui/resources.cpp
-            ${root}/ui/resource.h ${root}/platform/ui/dialog.h ${root}/platform/core/strings.h
+            ${root}/ui/resource.h ${root}/platform/ui/dialog.h ${root}/platform/core/string_table.h
     COMMENT "Writing the dialog templates and string table for the resource compiler"
     VERBATIM)
 endfunction()

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/prompts.h"

@@ -4,7 +4,7 @@
 
 #include "draw/draw.h"
 #include "platform/core/crt.h"
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/menu.h"
 #include "ui/lumivo_dlg.h"

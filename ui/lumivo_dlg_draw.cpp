@@ -2,7 +2,7 @@
 #include "draw/draw.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt.h"
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/prompts.h"
 #include "ui/lumivo_dlg.h"

@@ -1,7 +1,7 @@
 // The program's resources: every text it shows, its dialog templates, icon and bitmap.
 #include "ui/resource.h"
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
 

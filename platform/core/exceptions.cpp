@@ -1,6 +1,6 @@
 #include "platform/core/exceptions.h"
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 
 CString CInvalidArgException::GetErrorMessage() const {
     return platform::LoadString(platform::IDS_INVALID_ARGUMENT);

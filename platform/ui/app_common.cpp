@@ -1,5 +1,5 @@
 // The application object and what belongs to the whole process, on every backend.
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"

@@ -1,7 +1,7 @@
 // Data exchange between a dialog's controls and its members, and their validation.
 #include "platform/core/crt.h"
 #include "platform/core/exceptions.h"
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"

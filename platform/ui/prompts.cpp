@@ -2,7 +2,7 @@
 #include "platform/ui/prompts.h"
 
 #include "platform/core/exceptions.h"
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "test_support.h"
 
 namespace {

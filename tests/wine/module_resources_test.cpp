@@ -2,7 +2,7 @@
 // does, ahead of the registered tables (this test program carries both: see its .rc).
 #include <gtest/gtest.h>
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/testing/driver.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"

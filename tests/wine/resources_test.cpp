@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/dialog.h"
 #include "ui/resource.h"
 

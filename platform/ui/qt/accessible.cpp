@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/core/crt.h"
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/qt/host.h"
 #include "platform/ui/qt/list_adapter.h"
 #include "platform/ui/qt/static_adapter.h"

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"

@@ -6,7 +6,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/window_impl.h"

@@ -31,7 +31,7 @@
 #include <system_error>
 
 #include "platform/core/exceptions.h"
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/qt/window_impl.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // the system reads resources; a program without them (a test) uses the registered tables.
 #include <cstring>
 
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/win32/window.h"
 
 namespace platform::win32 {

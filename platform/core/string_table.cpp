@@ -1,4 +1,4 @@
-#include "platform/core/strings.h"
+#include "platform/core/string_table.h"
 
 #include <optional>
 
