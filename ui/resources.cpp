@@ -4,6 +4,7 @@
 #include "platform/core/string_table.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_strings.h"
 
 extern const unsigned char kIconMainframe[];
 extern const std::size_t kIconMainframeSize;
@@ -42,7 +43,9 @@ constexpr platform::StringEntry kStrings[] = {
     {IDS_COPY_WINNERS, u"Copy &winners"},
     {IDS_ANNOUNCE_COPIED, u"Winners copied: %1 rows."},
     {IDS_ANNOUNCE_COPIED_ONE, u"Winners copied: 1 row."},
-    // In place of the layer's own, to name the way to a virtual screen.
+    // The window layer's texts.
+    {platform::IDS_ACCESSIBLE_CELL, u"%1: %2"},
+    {platform::IDS_ACCESSIBLE_EMPTY_CELL, u"empty"},
     {platform::IDS_DISPLAY_UNREACHABLE,
      u"Cannot open the display %1. Log in to the desktop and start Lumivo there. Without a "
      u"desktop, unset DISPLAY and WAYLAND_DISPLAY, then run bash scripts/dev.sh run: it shows "

@@ -12,13 +12,6 @@ constexpr StringEntry kLayerStrings[] = {
     {IDS_OUT_OF_MEMORY, u"Out of memory."},
     {IDS_FILE_GENERIC, u"An unknown error occurred while accessing %1."},
     {IDS_UNNAMED_FILE, u"an unnamed file"},
-    {IDS_ACCESSIBLE_CELL, u"%1: %2"},
-    {IDS_ACCESSIBLE_EMPTY_CELL, u"empty"},
-    {IDS_DISPLAY_UNREACHABLE,
-     u"Cannot open the display %1. Log in to the desktop and start the program there."},
-    {IDS_NO_DISPLAY,
-     u"No display was found: neither DISPLAY nor WAYLAND_DISPLAY is set. Log in to the desktop "
-     u"and start the program there."},
 };
 
 std::span<const StringEntry> g_program;

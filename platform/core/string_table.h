@@ -18,11 +18,6 @@ inline constexpr UINT IDS_INVALID_ARGUMENT = 61700;
 inline constexpr UINT IDS_OUT_OF_MEMORY = 61701;
 inline constexpr UINT IDS_FILE_GENERIC = 61702;  // "An unknown error occurred while accessing %1."
 inline constexpr UINT IDS_UNNAMED_FILE = 61703;
-// A list cell as assistive technology names it: "%1: %2", heading and text.
-inline constexpr UINT IDS_ACCESSIBLE_CELL = 61720;
-inline constexpr UINT IDS_ACCESSIBLE_EMPTY_CELL = 61721;  // the text of an empty cell
-inline constexpr UINT IDS_DISPLAY_UNREACHABLE = 61704;    // "Cannot open the display %1. ..."
-inline constexpr UINT IDS_NO_DISPLAY = 61705;
 
 struct StringEntry {
     UINT id;

@@ -17,6 +17,7 @@
 #include "platform/ui/qt/list_adapter.h"
 #include "platform/ui/qt/static_adapter.h"
 #include "platform/ui/qt/updown_adapter.h"
+#include "platform/ui/window_strings.h"
 
 namespace platform {
 namespace {

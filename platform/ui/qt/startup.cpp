@@ -33,6 +33,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/string_table.h"
 #include "platform/ui/qt/window_impl.h"
+#include "platform/ui/window_strings.h"
 
 namespace platform {
 namespace {
