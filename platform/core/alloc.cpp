@@ -126,13 +126,6 @@ std::size_t PackedSize(std::size_t bytes) noexcept {
 }
 }  // namespace
 
-namespace seams {
-Faults* detail::g_installed = nullptr;
-void InstallFaults(Faults* faults) noexcept {
-    detail::g_installed = faults;
-}
-}  // namespace seams
-
 void* AllocateBlock(std::size_t bytes) {
     if (bytes == 0)
         bytes = 1;

@@ -17,11 +17,10 @@ class Faults {
 };
 
 namespace detail {
-extern Faults* g_installed;
-}
+// Null in the shipped program: only the injectors set it (platform/testing/faults.cpp).
+inline constinit Faults* g_installed = nullptr;
+}  // namespace detail
 
-// Null: no faults (the shipped program).
-void InstallFaults(Faults* faults) noexcept;
 // Inline, as it is asked for every line read and every block taken.
 inline Faults* InstalledFaults() noexcept {
     return detail::g_installed;

@@ -46,7 +46,7 @@ Injector& Installed() {
 }
 // In place before any test runs, so that the streams are counted from the first.
 const bool g_installed = [] {
-    seams::InstallFaults(&Installed());
+    seams::detail::g_installed = &Installed();
     return true;
 }();
 
