@@ -12,6 +12,7 @@
 
 #include "app/lumivo_app.h"
 #include "bench/first_frame.h"
+#include "platform/process/process.h"
 #include "platform/ui/app.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/qt/window_impl.h"

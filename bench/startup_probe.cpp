@@ -9,6 +9,7 @@
 
 #include "app/lumivo_app.h"
 #include "bench/first_frame.h"
+#include "platform/process/process.h"
 #include "platform/ui/app.h"
 
 int main(int argc, char** argv) {

@@ -10,6 +10,7 @@
 
 #include "app/lumivo_app.h"
 #include "bench/win32/first_paint.h"
+#include "platform/process/process.h"
 #include "platform/ui/app.h"
 #include "platform/ui/prompts.h"
 #include "ui/lumivo_dlg.h"

@@ -5,6 +5,7 @@
 
 #include "app/lumivo_app.h"
 #include "bench/win32/first_paint.h"
+#include "platform/process/process.h"
 #include "platform/ui/app.h"
 
 int main(int argc, char** argv) {

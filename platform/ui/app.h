@@ -68,11 +68,6 @@ namespace platform {
 // uses windows gets it as its toolkit application object is made; one that only wants
 // timers calls it after making that object.
 void InstallToolkitClock();
-// What belongs to the whole process, for the executable's main before anything else: a
-// crash leaves no core file behind (and says "Out of memory." when memory has run out),
-// threads reserve little address space, and where the kernel can enforce it the process
-// and whatever it starts can write no file at all.
-void PrepareProcess();
 // The layer's entry, for the executable's main. The toolkit sees only the program's name;
 // the arguments change nothing but the restart command.
 int RunApplication(int argc, char** argv);

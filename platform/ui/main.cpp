@@ -1,3 +1,4 @@
+#include "platform/process/process.h"
 #include "platform/ui/app.h"
 
 int main(int argc, char** argv) {

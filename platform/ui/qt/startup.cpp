@@ -4,25 +4,11 @@
 #include <QtCore/QFileInfo>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-#ifdef __GLIBC__
-#include <malloc.h>
-#include <pthread.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <linux/landlock.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#endif
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -32,6 +18,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/string_table.h"
+#include "platform/process/ending.h"
 #include "platform/ui/qt/window_impl.h"
 #include "platform/ui/window_strings.h"
 
@@ -47,21 +34,6 @@ bool ThreadStartFailed(const QString& text) {
     return text.startsWith(u"QThread::start: Thread creation error");
 }
 
-// Whether 64 MiB of address space can still be had, room for the toolkit's display plugin
-// and the libraries under it. When it cannot, the toolkit failing to start, or a crash, is
-// memory running out, and that is what is to be said.
-bool AddressSpaceLeft() {
-#ifdef Q_OS_UNIX
-    constexpr std::size_t kRoom = 64 * 1024 * 1024;
-    void* room =
-        ::mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED)
-        return false;
-    ::munmap(room, kRoom);
-#endif
-    return true;
-}
-
 // A line for stderr: the program's name, then the text.
 std::string Line(const CString& text) {
     const QString program =
@@ -69,32 +41,6 @@ std::string Line(const CString& text) {
     return (program.isEmpty() ? std::string() : program.toStdString() + ": ") + text.ToUtf8() +
            "\n";
 }
-
-// Made in advance: when memory has run out there may be none left to make it with.
-std::string g_outOfMemoryLine;
-
-// Allocates nothing, so that it works when memory has run out, in a signal handler too.
-[[noreturn]] void EndSaying(const std::string& line) {
-#ifdef Q_OS_UNIX
-    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
-        // Nothing more can be said.
-    }
-#else
-    std::fputs(line.c_str(), stderr);
-#endif
-    std::_Exit(1);
-}
-
-#ifdef Q_OS_UNIX
-// A crash where memory has run out (a null image or a failed allocation the toolkit does not
-// check) is said to be that; any other crash goes on as it would have.
-extern "C" void OnCrash(int signal) {
-    if (!g_outOfMemoryLine.empty() && !AddressSpaceLeft())
-        EndSaying(g_outOfMemoryLine);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-#endif
 
 // Long enough for a display across a slow network; a display that has not answered by
 // then never will (a stopped server, a host that drops the connection silently).
@@ -147,66 +93,6 @@ bool OwnSocket(const QByteArray& path) {
 }
 #endif
 
-#ifdef Q_OS_LINUX
-#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
-#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14)
-#endif
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
-// From here on the process, and whatever it starts, can make, change, rename or remove no
-// file: the toolkit and the libraries under it have caches of their own (fontconfig's, for
-// one, when a font folder is new to it), and none of them may be written. Devices stay
-// writable (the terminal, /dev/null, the graphics card). A kernel without Landlock leaves
-// the layer's other measures on their own.
-void ForbidFileWrites() {
-    const long abi =
-        ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-    if (abi < 1)
-        return;
-    __u64 writes = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR |
-                   LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR |
-                   LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG |
-                   LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO |
-                   LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
-    if (abi >= 2)
-        writes |= LANDLOCK_ACCESS_FS_REFER;
-    __u64 deviceWrites = LANDLOCK_ACCESS_FS_WRITE_FILE;
-    if (abi >= 3) {
-        writes |= LANDLOCK_ACCESS_FS_TRUNCATE;
-        deviceWrites |= LANDLOCK_ACCESS_FS_TRUNCATE;
-    }
-    landlock_ruleset_attr ruleset{};
-    ruleset.handled_access_fs = writes;
-    const FileDescriptor rules(
-        static_cast<int>(::syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0)));
-    const FileDescriptor devices(::open("/dev", O_PATH | O_CLOEXEC));
-    if (rules.get() < 0 || devices.get() < 0)
-        return;
-    landlock_path_beneath_attr beneath{};
-    beneath.allowed_access = deviceWrites;
-    beneath.parent_fd = devices.get();
-    if (::syscall(SYS_landlock_add_rule, rules.get(), LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) != 0)
-        return;
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return;
-    ::syscall(SYS_landlock_restrict_self, rules.get(), 0);
-}
-#endif
-
 }  // namespace
 
 void ChooseDisplaySystem() {
@@ -229,43 +115,6 @@ void KeepProgramArguments(int argc, char** argv) {
 
 const QStringList& ProgramArguments() {
     return g_arguments;
-}
-
-void PrepareProcess() {
-#ifdef Q_OS_UNIX
-    // A crash for want of memory says so (see OnCrash).
-    for (const int signal : {SIGSEGV, SIGBUS, SIGABRT})
-        ::signal(signal, &OnCrash);
-    // The layer writes no file, and a crash is no exception: a core file would hold all the
-    // program had in memory.
-    rlimit core{};
-    if (::getrlimit(RLIMIT_CORE, &core) == 0) {
-        core.rlim_cur = 0;
-        ::setrlimit(RLIMIT_CORE, &core);
-    }
-#endif
-#ifdef __GLIBC__
-    // An address-space limit (ulimit -v) is spent on reservations, not on use: each thread
-    // would get a malloc arena of 64 MiB and a stack of 8 MiB. Under a limit the toolkit's
-    // worker threads then fail to start, and the work it handed them is never done. One
-    // arena, and stacks of a size the toolkit's threads never come near, leave the room
-    // for what is really used.
-    mallopt(M_ARENA_MAX, 1);
-    pthread_attr_t attributes;
-    if (pthread_getattr_default_np(&attributes) == 0) {
-        constexpr std::size_t kStack = 256 * 1024;
-        std::size_t stack = 0;
-        if (pthread_attr_getstacksize(&attributes, &stack) == 0 && stack > kStack &&
-            pthread_attr_setstacksize(&attributes, kStack) == 0)
-            pthread_setattr_default_np(&attributes);
-        pthread_attr_destroy(&attributes);
-    }
-#endif
-#ifdef Q_OS_LINUX
-    // Before any thread starts: the restriction holds for the thread that asks and for the
-    // threads it starts afterwards.
-    ForbidFileWrites();
-#endif
 }
 
 void AvoidStartUpWrites(ToolkitStartGuard& guard) {
@@ -376,11 +225,11 @@ void ThreadStartWatch::Handle(QtMsgType type, const QMessageLogContext& context,
 }
 
 void EndOutOfMemory() {
-    EndSaying(g_outOfMemoryLine.empty() ? Line(LoadString(IDS_OUT_OF_MEMORY)) : g_outOfMemoryLine);
+    EndSaying(OutOfMemoryLine().empty() ? Line(LoadString(IDS_OUT_OF_MEMORY)) : OutOfMemoryLine());
 }
 
 void SayWhenMemoryRunsOut() {
-    g_outOfMemoryLine = Line(LoadString(IDS_OUT_OF_MEMORY));
+    SetOutOfMemoryLine(Line(LoadString(IDS_OUT_OF_MEMORY)));
     static const std::terminate_handler previous = std::set_terminate([] {
         if (const std::exception_ptr uncaught = std::current_exception()) {
             try {

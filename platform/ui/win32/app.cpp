@@ -198,13 +198,6 @@ void InstallToolkitClock() {
     InstallSystemClock(&SystemTimerClock::Instance());
 }
 
-void PrepareProcess() {
-    // A crash ends the process without the system's error dialog or a report written.
-    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    // Libraries load from the system's folders, never from the working folder.
-    ::SetDllDirectoryW(L"");
-}
-
 int RunApplication(int, char**) {
     InstallToolkitClock();
     win32::UseModuleStrings();
