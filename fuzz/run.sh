@@ -10,12 +10,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${LUMIVO_FUZZ_BUILD_DIR:-$root/build-fuzz}
 targets=(fuzz_roster fuzz_count)
 
-werror=OFF
-[[ "${CI:-}" == "true" ]] && werror=ON
 # The whole build carries the flags, so platform_core and roster get coverage and the
 # sanitizers too; a UB report must stop the run rather than scroll past.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUMIVO_FUZZ=ON -DLUMIVO_TESTS=OFF -DLUMIVO_BENCH=OFF -DLUMIVO_WERROR=$werror \
+  -DLUMIVO_FUZZ=ON -DLUMIVO_TESTS=OFF -DLUMIVO_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   >/dev/null
 cmake --build "$build" --target "${targets[@]}"

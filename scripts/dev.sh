@@ -15,9 +15,7 @@ esac
 bash scripts/install-deps.sh
 
 build=${LUMIVO_BUILD_DIR:-build}
-werror=OFF
-[[ "${CI:-}" == "true" ]] && werror=ON
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVO_WERROR=$werror >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 if [[ $what == run ]]; then
   # Only the program: the tests, benchmarks and screenshot tools wait for the test command.

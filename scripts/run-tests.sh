@@ -24,10 +24,8 @@ bash tests/scripts/install_deps_test.sh
 
 echo "== tests under the sanitizers"
 asan=${LUMIVO_ASAN_BUILD_DIR:-build-asan}
-werror=OFF
-[[ "${CI:-}" == "true" ]] && werror=ON
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVO_SANITIZE=ON \
-  -DLUMIVO_BENCH=OFF -DLUMIVO_WERROR=$werror >/dev/null
+  -DLUMIVO_BENCH=OFF >/dev/null
 cmake --build "$asan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

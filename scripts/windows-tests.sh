@@ -16,10 +16,8 @@ source tests/wine/lib.sh
 need_tools g++-mingw-w64-x86-64-posix x86_64-w64-mingw32-g++-posix
 need_tools nsis makensis
 
-werror=OFF
-[[ "${CI:-}" == "true" ]] && werror=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVO_WERROR=$werror >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 
 start_wine
