@@ -70,15 +70,8 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
-wait_for() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=scripts/lib/wait_for.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wait_for.sh"
 
 x_ours() {
   [[ $({ tr -d ' \n' <"/tmp/.X$1-lock"; } 2>/dev/null) == "$xvfb_pid" ]] &&

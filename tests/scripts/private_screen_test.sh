@@ -87,15 +87,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
-wait_for() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=scripts/lib/wait_for.sh
+source "$here/../../scripts/lib/wait_for.sh"
 
 # The stand-in for Lumivo: makes a temporary folder that, like the toolkit's, a signal
 # leaves behind, records its pid, DISPLAY, XAUTHORITY and that folder, waits to be ended and

@@ -62,14 +62,8 @@ alive() {
 }
 recorded() { [[ -s $1 ]] || ! alive "$child"; }
 child_ended() { ! alive "$child"; }
-wait_for() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=scripts/lib/wait_for.sh
+source "$here/../../scripts/lib/wait_for.sh"
 
 # library | starter | how the script ends
 cases=(

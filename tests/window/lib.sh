@@ -100,16 +100,8 @@ need_tools() {
 # Every X client call is bounded, so a stuck server ends the test instead of hanging it.
 xdo() { timeout 20 xdotool "$@"; }
 
-# Runs a command until it succeeds, every 0.1 s, for at most $1 seconds.
-wait_for() {
-  local end=$((SECONDS + $1))
-  shift
-  while ((SECONDS < end)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=scripts/lib/wait_for.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/wait_for.sh"
 
 # A display number that nothing uses: neither its lock file nor its socket exists.
 unused_display() {
