@@ -35,15 +35,11 @@ LUMIVO_UNDER_SANITIZER=1 \
 echo "== the Windows build under Wine"
 bash scripts/windows-tests.sh
 
-if [[ -f fuzz/run.sh ]]; then
-  echo "== fuzzing"
-  bash fuzz/run.sh "${LUMIVO_FUZZ_SECONDS:-10}"
-fi
+echo "== fuzzing"
+bash fuzz/run.sh "${LUMIVO_FUZZ_SECONDS:-10}"
 
-if [[ -f tests/window/run.sh ]]; then
-  echo "== the real window"
-  bash tests/window/run.sh "$build"
-fi
+echo "== the real window"
+bash tests/window/run.sh "$build"
 
 echo "== nothing written, however the program ends"
 bash tests/window/writes.sh "$build"
@@ -57,7 +53,5 @@ bash tests/window/wayland.sh "$build"
 echo "== under address-space limits"
 bash tests/window/memory.sh "$build"
 
-if [[ -f tests/screen-reader/run.sh ]]; then
-  echo "== the screen reader"
-  bash tests/screen-reader/run.sh "$build"
-fi
+echo "== the screen reader"
+bash tests/screen-reader/run.sh "$build"

@@ -15,11 +15,7 @@ name="wayland test"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 take_build_dir "$@"
-need_tools "xvfb, xdotool" Xvfb xdotool
-if ! command -v weston >/dev/null; then
-  echo "SKIP: $name: weston is not installed (package weston)"
-  exit 0
-fi
+need_tools "xvfb, xdotool, weston" Xvfb xdotool weston
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-wayland.XXXXXX")
 scratch_dirs+=("$scratch")
