@@ -16,30 +16,35 @@ here=$(cd "$(dirname "$0")" && pwd)
 name="screen reader test"
 # shellcheck source=tests/window/lib.sh
 source "$here/../window/lib.sh"
-# Failing, it shows the end of what Orca said.
+# Failing, it shows the end of what Orca said, and what it printed.
 fail() {
   echo "FAIL: $name: $*"
   if [[ -n ${out:-} && -f $out/spoken.txt ]]; then
     echo "--- what Orca said (last 40 lines):"
     tail -n 40 "$out/spoken.txt"
   fi
+  if [[ -n ${out:-} && -s $out/orca.out ]]; then
+    echo "--- what Orca printed (last 10 lines):"
+    tail -n 10 "$out/orca.out"
+  fi
   exit 1
 }
 take_build_dir "$@"
 out=$build/screen-reader-test
-need_tools "xvfb, xdotool, dbus-x11, orca, speech-dispatcher" \
-  Xvfb xdotool dbus-launch orca speech-dispatcher
+need_tools "xvfb, xdotool, dbus-x11, orca, speech-dispatcher, util-linux" \
+  Xvfb xdotool dbus-launch orca speech-dispatcher unshare
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 [[ -x $bus_launcher ]] || fail "no $bus_launcher (package at-spi2-core)"
-# Orca runs once per user; one that runs already is someone's screen reader, and not ours
-# to end.
-if pgrep -u "$(id -u)" -x orca >/dev/null; then
-  echo "SKIP: screen reader test: Orca already runs for this user"
-  exit 0
-fi
 
 rm -rf "$out"
 mkdir -p "$out"
+# Orca will not start while another Orca runs for the same user, which it looks for in the
+# process list; one that runs is someone's screen reader, and not ours to end. Ours gets a
+# process list of its own, in which it is the only process: a new process namespace, in a
+# user namespace where it keeps the user's id.
+alone=(unshare --user --map-current-user --pid --fork --mount-proc --kill-child)
+"${alone[@]}" true 2>"$out/unshare.log" ||
+  fail "cannot give Orca a process namespace of its own: $(cat "$out/unshare.log") (the kernel must let users make user namespaces: sysctl kernel.unprivileged_userns_clone=1, user.max_user_namespaces > 0)"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivo-reader.XXXXXX")
 
 # The processes started here and theirs (the accessibility bus starts its registry).
@@ -104,7 +109,7 @@ wait_for 10 test -S "$speechd/speechd.sock" -a -s "$speechd/pid/speech-dispatche
   fail "Speech Dispatcher did not start (see $out/speech-dispatcher.log)"
 pids+=("$(cat "$speechd/pid/speech-dispatcher.pid")")
 
-orca --debug-file="$out/orca.log" >"$out/orca.out" 2>&1 &
+"${alone[@]}" orca --debug-file="$out/orca.log" >"$out/orca.out" 2>&1 &
 pids+=($!)
 
 # Lines Orca has said since mark (a line count of the file).
