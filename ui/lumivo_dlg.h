@@ -2,7 +2,7 @@
 // CLumivoDlg: the main window, the glue between the platform's dialog and the rules.
 //
 // It owns the participant pool and the draw's session. The rules themselves live in roster/
-// (reading the file, cutting fields) and draw/ (the session's picks, the fair
+// (opening and reading the file, cutting fields) and draw/ (the session's picks, the fair
 // index, readout texts, winner cells); this class only moves their results onto the screen
 // and reacts to the buttons, the timer and the window's messages.
 #include <cstdint>
