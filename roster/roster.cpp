@@ -1,6 +1,9 @@
 #include "roster/roster.h"
 
+#include <new>
 #include <utility>
+
+#include "platform/core/exceptions.h"
 
 namespace roster {
 
@@ -33,6 +36,23 @@ void ReadRoster(CStdioFile& file, Pool& pool) {
         pool.SetSize(n + 1, kGrowthStep);
         pool[n] = std::move(record);
     }
+}
+
+Loaded LoadFile(const CString& path, Pool& pool) {
+    try {
+        TextStreamPtr stream;
+        if (_wfopen_s(&stream, path, u"rt,ccs=UTF-8") != 0)
+            return Loaded::NotOpened;
+        CStdioFile file(std::move(stream));
+        ReadRoster(file, pool);
+        return Loaded::Whole;
+    } catch (const CFileException&) {
+        // Each of these ends the reading part-way (or the open, for want of memory).
+    } catch (const CMemoryException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    pool.SetSize(0, kGrowthStep);
+    return Loaded::Incomplete;
 }
 
 }  // namespace roster

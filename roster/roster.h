@@ -31,4 +31,16 @@ bool IsBlankLine(std::string_view line);
 // CFileException and exhausted memory CMemoryException, leaving the records read so far.
 void ReadRoster(CStdioFile& file, Pool& pool);
 
+// How loading a roster file ended.
+enum class Loaded {
+    Whole,       // every record is in the pool
+    NotOpened,   // the file could not be opened; the pool is as it was
+    Incomplete,  // reading failed or memory ran out part-way; the pool is empty
+};
+
+// Opens the file at path as text and reads it into the pool, closing it whichever way the
+// reading ends. A roster read only in part is not kept: a draw from it would leave some
+// participants no chance at all.
+Loaded LoadFile(const CString& path, Pool& pool);
+
 }  // namespace roster

@@ -1,7 +1,5 @@
 #include "ui/lumivo_dlg.h"
 
-#include <new>
-
 #include "platform/core/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
@@ -120,34 +118,18 @@ void CLumivoDlg::LoadRoster() {
     }
     const CString path = dialog.GetPathName();
     m_strRosterPath = path;
-    TextStreamPtr stream;
-    bool opened = false;
-    bool complete = true;
-    try {
-        opened = _wfopen_s(&stream, path, u"rt,ccs=UTF-8") == 0;
-        if (opened) {
-            CStdioFile file(std::move(stream));
-            roster::ReadRoster(file, m_roster);
-        }
-    } catch (const CFileException&) {
-        complete = false;
-    } catch (const CMemoryException&) {
-        complete = false;
-    } catch (const std::bad_alloc&) {
-        complete = false;
+    // The file is closed by now, whichever way the reading ended.
+    switch (roster::LoadFile(path, m_roster)) {
+        case roster::Loaded::Whole:
+            m_nRosterSize = m_roster.GetSize();
+            return;
+        case roster::Loaded::NotOpened:
+            AfxMessageBox(platform::LoadString(IDS_FAILED_TO_OPEN) + path.View(), MB_OK);
+            break;
+        case roster::Loaded::Incomplete:
+            AfxMessageBox(FormatMessageText(platform::LoadString(IDS_READ_INCOMPLETE), path.View()),
+                          MB_OK);
+            break;
     }
-    // The file is closed here, whichever way the reading ended.
-    if (opened && complete) {
-        m_nRosterSize = m_roster.GetSize();
-        return;
-    }
-    if (!opened && complete) {
-        AfxMessageBox(platform::LoadString(IDS_FAILED_TO_OPEN) + path.View(), MB_OK);
-        PostQuitMessage(0);
-        return;
-    }
-    // A draw on part of the roster would leave some participants no chance at all.
-    m_roster.SetSize(0, roster::kGrowthStep);
-    AfxMessageBox(FormatMessageText(platform::LoadString(IDS_READ_INCOMPLETE), path.View()), MB_OK);
     PostQuitMessage(0);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // CLumivoDlg: the main window, the glue between the platform's dialog and the rules.
 //
-// It owns the participant pool and the draw's state. The rules themselves live in roster/
-// (reading the file, cutting fields) and draw/ (the fair index, readout texts, winner
-// cells); this class only moves their results onto the screen and reacts to the buttons,
-// the timer and the window's messages.
+// It owns the participant pool and the draw's session. The rules themselves live in roster/
+// (opening and reading the file, cutting fields) and draw/ (the session's picks, the fair
+// index, readout texts, winner cells); this class only moves their results onto the screen
+// and reacts to the buttons, the timer and the window's messages.
 #include <cstdint>
+#include <optional>
 
+#include "draw/session.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
@@ -21,16 +23,13 @@ class CLumivoDlg : public CDialogEx {
     explicit CLumivoDlg(CWnd* parent = nullptr);
     ~CLumivoDlg() override;
 
-    // Where a draw stands. Spinning: a record is on show (or drawn by the start) that a
-    // stop can fix, unless m_nCurrent is negative (a pick has just ended and the next spin
-    // has shown nothing yet). Holding: a pick is being finalised; ticks and stops that
-    // reach the dialog meanwhile (from the flush) do nothing.
-    enum class DrawState { Idle, Spinning, Holding };
+    // Where a draw stands (see draw::Session).
+    using DrawState = draw::Session::State;
 
-    // For tests and the window-free rules: what the dialog holds.
+    // For tests: what the dialog holds.
     const roster::Pool& Pool() const { return m_roster; }
-    DrawState State() const { return m_state; }
-    bool IsDrawing() const { return m_state != DrawState::Idle; }
+    DrawState State() const { return m_draw.GetState(); }
+    bool IsDrawing() const { return m_draw.IsDrawing(); }
 
   protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -61,7 +60,11 @@ class CLumivoDlg : public CDialogEx {
     void CopyWinners();
     // The window menu's copy entry is greyed while the list is empty.
     void UpdateCopyCommand();
-    void FinalisePick();
+    void FinalisePick(INT_PTR winner);
+    // Shows and holds the winner, then adds its row and takes it out of the pool; nothing
+    // when a draw started meanwhile took the pick over.
+    std::optional<draw::Session::Next> HoldWinner(INT_PTR winner);
+    void EndPick(draw::Session::Next next);
     void EndDraw();
     // "one" for a single winner, otherwise "many" with the number.
     static CString WinnersText(UINT one, UINT many, std::uint32_t winners);
@@ -70,9 +73,7 @@ class CLumivoDlg : public CDialogEx {
     HICON m_hIcon;
     CFont m_fontReadout;
     roster::Pool m_roster;
-    std::uint32_t m_nPick = 0;
-    std::int32_t m_nStopIndex = -1;
-    std::int32_t m_nCurrent = -1;
+    draw::Session m_draw;
     CBitmap m_bmpBackground;
     CEdit m_editReadout;
     CString m_strReadout;
@@ -81,8 +82,6 @@ class CLumivoDlg : public CDialogEx {
     UINT m_nCount = 1;
     CSpinButtonCtrl m_spinCount;
     CButton m_btnStart;
-
-    DrawState m_state = DrawState::Idle;
     // The roster chosen at start-up, and how many participants it held.
     CString m_strRosterPath;
     INT_PTR m_nRosterSize = 0;

@@ -1,4 +1,6 @@
 // The draw: start, spin, stop, hold, finalise.
+#include <optional>
+
 #include "draw/draw.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt.h"
@@ -39,12 +41,7 @@ void CLumivoDlg::OnBnClickedStart() {
     m_btnStart.EnableWindow(FALSE);
     m_listWinners.DeleteAllItems();
     UpdateCopyCommand();
-    crt::srand(GetTickCount());
-    m_nPick = 1;
-    m_nStopIndex = -1;
-    // The start's own pick can be fixed before the first tick shows it.
-    m_nCurrent = static_cast<std::int32_t>(draw::FairIndex(m_roster.GetSize()));
-    m_state = DrawState::Spinning;
+    m_draw.Start(m_roster.GetSize(), GetTickCount());
     SetTimer(DRAW_TIMER, kTickMs, nullptr);
     // While the readout spins, Enter stops it.
     SetDefID(IDC_STOP);
@@ -67,48 +64,46 @@ void CLumivoDlg::ShowPoolEmpty() {
 }
 
 void CLumivoDlg::OnBnClickedStop() {
-    // A negative index fixes nothing: between two picks no record is on show.
-    if (m_state == DrawState::Spinning)
-        m_nStopIndex = m_nCurrent;
+    m_draw.Stop();
 }
 
 void CLumivoDlg::OnTimer(UINT_PTR nIDEvent) {
     CDialogEx::OnTimer(nIDEvent);
-    if (m_state != DrawState::Spinning)
+    const std::optional<draw::Session::Shown> shown = m_draw.Tick();
+    if (!shown)
         return;
-    if (m_nStopIndex < 0) {
-        m_nCurrent = static_cast<std::int32_t>(draw::FairIndex(m_roster.GetSize()));
-        m_editReadout.SetWindowText(GetDrawText(m_nCurrent));
-        return;
-    }
-    FinalisePick();
+    if (shown->winner)
+        FinalisePick(shown->index);
+    else
+        m_editReadout.SetWindowText(GetDrawText(static_cast<std::int32_t>(shown->index)));
 }
 
-void CLumivoDlg::FinalisePick() {
-    m_state = DrawState::Holding;
-    // Should anything below fail, the pick ends without a winner and the spin goes on,
-    // rather than the same stop being finalised tick after tick or the draw stalling.
-    struct Resume {
-        CLumivoDlg& dlg;
-        ~Resume() {
-            if (dlg.m_state != DrawState::Holding)
-                return;
-            dlg.m_nStopIndex = -1;
-            dlg.m_nCurrent = -1;
-            dlg.m_state = DrawState::Spinning;
-            dlg.SetTimer(DRAW_TIMER, kTickMs, nullptr);
-        }
-    } resume{*this};
+void CLumivoDlg::FinalisePick(INT_PTR winner) {
+    std::optional<draw::Session::Next> next;
+    try {
+        next = HoldWinner(winner);
+    } catch (...) {
+        // The pick ends without a winner and the spin goes on, rather than the same stop
+        // being finalised tick after tick or the draw stalling.
+        if (m_draw.DropPick())
+            SetTimer(DRAW_TIMER, kTickMs, nullptr);
+        throw;
+    }
+    if (next)
+        EndPick(*next);
+}
 
-    const CString winner = GetDrawText(m_nStopIndex);
-    m_editReadout.SetWindowText(winner);
+std::optional<draw::Session::Next> CLumivoDlg::HoldWinner(INT_PTR winner) {
+    const auto index = static_cast<std::int32_t>(winner);
+    const CString text = GetDrawText(index);
+    m_editReadout.SetWindowText(text);
     // Said at once, and heard during the hold: the screen reader's questions about it are
     // answered while the thread sleeps.
     const CString place = FormatMessageText(platform::LoadString(IDS_ANNOUNCE_PLACE),
-                                            crt::FormatUnsigned(m_nPick).View(),
+                                            crt::FormatUnsigned(m_draw.Pick()).View(),
                                             crt::FormatUnsigned(m_nCount).View());
     Announce(
-        FormatMessageText(platform::LoadString(IDS_ANNOUNCE_WINNER), place.View(), winner.View()));
+        FormatMessageText(platform::LoadString(IDS_ANNOUNCE_WINNER), place.View(), text.View()));
     // Disarmed before the flush, so no tick can reach this pick from inside it.
     KillTimer(DRAW_TIMER);
     FlushMessageQueue();
@@ -117,23 +112,20 @@ void CLumivoDlg::FinalisePick() {
     // answer: a second Enter must not start a new draw and empty the winners list.
     DiscardInputMessages();
     SetTimer(DRAW_TIMER, kTickMs, nullptr);
-    AddWinnerRow(m_nStopIndex);
-    m_roster.RemoveAt(m_nStopIndex);
-    m_nStopIndex = -1;
-    // The index now names the record that moved into the winner's place, which is not
-    // on show: nothing can be fixed until the next tick shows a record.
-    m_nCurrent = -1;
+    if (!m_draw.IsHolding())
+        return std::nullopt;
+    AddWinnerRow(index);
+    m_roster.RemoveAt(winner);
+    return m_draw.FinishPick(m_nCount);
+}
 
-    if (m_nPick < m_nCount && m_roster.GetSize() > 0) {
-        ++m_nPick;
-        m_state = DrawState::Spinning;
+void CLumivoDlg::EndPick(draw::Session::Next next) {
+    if (next == draw::Session::Next::AnotherPick)
         return;
-    }
-    const bool ranOut = m_nPick < m_nCount;
-    const std::uint32_t drawn = m_nPick;
+    const std::uint32_t drawn = m_draw.Pick();
     EndDraw();
     Announce(WinnersText(IDS_ANNOUNCE_FINISHED_ONE, IDS_ANNOUNCE_FINISHED, drawn));
-    if (ranOut)
+    if (next == draw::Session::Next::PoolRanOut)
         AfxMessageBox(FormatMessageText(platform::LoadString(IDS_POOL_RAN_OUT),
                                         crt::FormatUnsigned(drawn).View(),
                                         crt::FormatUnsigned(m_nCount).View()),
@@ -144,7 +136,6 @@ void CLumivoDlg::EndDraw() {
     if (m_nCount > 1)
         m_editReadout.SetWindowText(CString());
     KillTimer(DRAW_TIMER);
-    m_state = DrawState::Idle;
     m_btnStart.EnableWindow(TRUE);
     SetDefID(IDOK);
     // The focus went to stop when start was disabled under it; Enter starts again.

@@ -288,4 +288,76 @@ TEST(ReadRoster, AnAllocationFailureEscapesAndKeepsOnlyWholeRecords) {
     EXPECT_EQ(mostKept, all.size() - 1);
 }
 
+// A pool that held a record before the load, to see whether the load left it alone.
+const Records kBefore = {{u"earlier"}};
+
+TEST(LoadFile, EndsWholeUnopenedOrIncomplete) {
+    ScratchDir dir;
+    const Records all = FailureRecords();
+    const CString whole = dir.Write("roster.csv", ToUtf8(kFailureText));
+    struct Case {
+        const char* name;
+        CString path;
+        long failingRead;  // 0: none
+        roster::Loaded loaded;
+        Records records;
+    };
+    const std::vector<Case> cases = {
+        {"a whole file", whole, 0, roster::Loaded::Whole, all},
+        {"an empty file", dir.Write("empty.csv", ""), 0, roster::Loaded::Whole, {}},
+        {"no such file", PathText(dir.Path() / "missing.csv"), 0, roster::Loaded::NotOpened,
+         kBefore},
+        {"begins FE FF", dir.Write("big-endian.csv", Bytes("\xFE\xFF\0N\0o", 6)), 0,
+         roster::Loaded::NotOpened, kBefore},
+        {"a folder", PathText(dir.Path()), 0, roster::Loaded::NotOpened, kBefore},
+        {"the read fails at the header", whole, 1, roster::Loaded::Incomplete, {}},
+        {"the read fails at the third line", whole, 3, roster::Loaded::Incomplete, {}},
+        {"the read fails at the end",
+         whole,
+         static_cast<long>(all.size()) + 2,
+         roster::Loaded::Incomplete,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        roster::Pool pool;
+        Fill(pool, kBefore);
+        roster::Loaded loaded;
+        {
+            FaultsOff off;
+            platform::faults::FailReadAt(c.failingRead);
+            loaded = roster::LoadFile(c.path, pool);
+        }
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(RecordsOf(pool), c.records);
+    }
+}
+
+TEST(LoadFile, MemoryRunningOutAnywhereLeavesNoPartOfTheRoster) {
+    ScratchDir dir;
+    const Records all = FailureRecords();
+    const CString path = dir.Write("roster.csv", ToUtf8(kFailureText));
+    long failures = 0;
+    for (long k = 1;; ++k) {
+        SCOPED_TRACE("failing allocation " + std::to_string(k));
+        ASSERT_LT(k, 10'000) << "the injected failure is never reached";
+        roster::Pool pool;
+        Fill(pool, kBefore);
+        roster::Loaded loaded;
+        {
+            FaultsOff off;
+            platform::faults::FailAllocationAt(k);
+            loaded = roster::LoadFile(path, pool);
+        }
+        if (loaded == roster::Loaded::Whole) {
+            EXPECT_EQ(RecordsOf(pool), all);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(loaded, roster::Loaded::Incomplete);
+        EXPECT_EQ(RecordsOf(pool), Records{});
+    }
+    EXPECT_GT(failures, static_cast<long>(all.size())) << "a failure inside every record";
+}
+
 }  // namespace
