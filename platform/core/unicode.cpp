@@ -262,6 +262,32 @@ std::string DecodeUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+// The length of the sequence that a byte 0x80 or above starts, as the encoders write it: 1
+// for a byte that starts none.
+std::size_t LengthFromLead(unsigned char lead) noexcept {
+    return lead < 0xC0 || lead >= 0xF8 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The value of a sequence of 2 to 4 bytes, its continuation bytes taken as they stand.
+char32_t ValueOf(const unsigned char* bytes, std::size_t length) noexcept {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t cp = bytes[0] & kLeadBits[length];
+    for (std::size_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (bytes[k] & 0x3Fu);
+    return cp;
+}
+
+void PutUnits(char32_t cp, std::u16string& units) {
+    if (cp < 0x10000) {
+        units.push_back(static_cast<char16_t>(cp));
+        return;
+    }
+    units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+    units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+}
+}  // namespace
+
 std::u16string WidenUtf8(std::string_view utf8) {
     std::u16string units;
     units.reserve(utf8.size());
@@ -274,28 +300,15 @@ std::u16string WidenUtf8(std::string_view utf8) {
             ++i;
             continue;
         }
-        const std::size_t length = b < 0xC0 || b >= 0xF8 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        const std::size_t length = LengthFromLead(b);
         if (length == 1 || count - i < length) {
             // Never written so; a stray byte stays visible rather than lost.
             units.push_back(kReplacement);
             i += length == 1 ? 1 : count - i;
             continue;
         }
-        char32_t cp;
-        if (length == 2)
-            cp = ((b & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
-        else if (length == 3)
-            cp = ((b & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
-        else
-            cp = ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
-                 ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
+        PutUnits(ValueOf(bytes + i, length), units);
         i += length;
-        if (cp < 0x10000) {
-            units.push_back(static_cast<char16_t>(cp));
-        } else {
-            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        }
     }
     return units;
 }
