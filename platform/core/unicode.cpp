@@ -16,7 +16,7 @@ char* PutReplacement(char* out) {
     return out + 3;
 }
 
-// A code point that is no surrogate, as UTF-8.
+// A code point as UTF-8; a lone surrogate's value takes three bytes, as any above U+07FF.
 char* PutCodePoint(char32_t cp, char* out) {
     if (cp < 0x80) {
         *out++ = static_cast<char>(cp);
@@ -313,20 +313,58 @@ std::u16string WidenUtf8(std::string_view utf8) {
     return units;
 }
 
-std::string EncodeUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    char buffer[4];
+namespace {
+// The one encoder behind both policies for unpaired surrogates.
+template <bool kKeepLoneSurrogates>
+char* Encode(std::u16string_view text, char* out) noexcept {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
+        if (cp < 0x80) {
+            *out++ = static_cast<char>(cp);
+            continue;
+        }
         if (IsHigh(cp) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-            ++i;
-        } else if (IsHigh(cp) || IsLow(cp)) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00u);
+        } else if (!kKeepLoneSurrogates && (IsHigh(cp) || IsLow(cp))) {
             cp = kReplacement;
         }
-        out.append(buffer, PutCodePoint(cp, buffer));
+        // A lone surrogate kept takes the three bytes of any other unit above U+07FF.
+        out = PutCodePoint(cp, out);
     }
+    return out;
+}
+}  // namespace
+
+std::size_t Utf8Length(std::u16string_view text) noexcept {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+char* EncodeUtf8KeepingLoneSurrogates(std::u16string_view text, char* out) noexcept {
+    return Encode<true>(text, out);
+}
+
+char* EncodeUtf8ReplacingLoneSurrogates(std::u16string_view text, char* out) noexcept {
+    return Encode<false>(text, out);
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+    std::string out(Utf8Length(text), '\0');
+    out.resize(
+        static_cast<std::size_t>(EncodeUtf8ReplacingLoneSurrogates(text, out.data()) - out.data()));
     return out;
 }
 

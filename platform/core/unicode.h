@@ -85,7 +85,17 @@ class Utf16LeDecoder {
 // is one U+FFFD.
 std::u16string WidenUtf8(std::string_view utf8);
 
-// UTF-16 to well-formed UTF-8; an unpaired surrogate becomes U+FFFD.
+// From UTF-16 to UTF-8. Both encoders write the same number of bytes for a text, the
+// Utf8Length of it: 1 to 3 a unit, 4 a surrogate pair, and 3 an unpaired surrogate, whether
+// it is kept or replaced. Each writes at out, which has room for that many, and returns the
+// place after the text.
+std::size_t Utf8Length(std::u16string_view text) noexcept;
+// An unpaired surrogate stays as its own three bytes: the generalised UTF-8 in which the
+// string arrays keep a text unit for unit, and which WidenUtf8 reads back.
+char* EncodeUtf8KeepingLoneSurrogates(std::u16string_view text, char* out) noexcept;
+// An unpaired surrogate becomes U+FFFD: well-formed UTF-8, for text that leaves the program.
+char* EncodeUtf8ReplacingLoneSurrogates(std::u16string_view text, char* out) noexcept;
+// EncodeUtf8ReplacingLoneSurrogates into a string of its own.
 std::string EncodeUtf8(std::u16string_view text);
 
 }  // namespace platform

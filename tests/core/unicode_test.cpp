@@ -242,3 +242,44 @@ TEST(EncodeUtf8, AgreesWithTheDecoder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two encoders part only at an unpaired surrogate: one keeps it for WidenUtf8 to give
+// back, the other writes U+FFFD; both write exactly Utf8Length bytes.
+TEST(EncodeUtf8, LoneSurrogatesKeptOrReplaced) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string replaced;
+    };
+    const std::vector<Case> cases = {
+        {"Pair", u"a\U0001F600b", u"a\U0001F600b"},
+        {"HighAtTheEnd", u"a\xD83D", u"a\xFFFD"},
+        {"LowAlone", u"\xDE00z", u"\xFFFDz"},
+        {"HighBeforeAnotherUnit", u"\xD83D\u00E9", u"\xFFFD\u00E9"},
+        {"LowBeforeHigh", u"\xDE00\xD83D", u"\xFFFD\xFFFD"},
+        {"TwoHighsThenALow", u"\xD83D\xD83D\xDE00", u"\xFFFD\U0001F600"},
+        {"EveryLength", u"\x7F\u07FF\uFFFF\U0010FFFF", u"\x7F\u07FF\uFFFF\U0010FFFF"},
+        {"Nothing", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t length = platform::Utf8Length(c.text);
+        std::string kept(length + 1, '#');
+        std::string replaced(length + 1, '#');
+        EXPECT_EQ(platform::EncodeUtf8KeepingLoneSurrogates(c.text, kept.data()),
+                  kept.data() + length);
+        EXPECT_EQ(platform::EncodeUtf8ReplacingLoneSurrogates(c.text, replaced.data()),
+                  replaced.data() + length);
+        EXPECT_EQ(kept.back(), '#') << "written past the length";
+        EXPECT_EQ(replaced.back(), '#') << "written past the length";
+        kept.pop_back();
+        replaced.pop_back();
+        EXPECT_EQ(platform::WidenUtf8(kept), c.text);
+        EXPECT_EQ(replaced, coretest::ToUtf8(c.replaced));
+        EXPECT_EQ(platform::EncodeUtf8(c.text), replaced);
+    }
+}
+
+}  // namespace
