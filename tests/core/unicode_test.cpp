@@ -1,11 +1,14 @@
 #include "platform/core/unicode.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/file_bytes.h"
 #include "platform/core/stdiofile.h"
 #include "test_support.h"
 
@@ -279,6 +282,76 @@ TEST(EncodeUtf8, LoneSurrogatesKeptOrReplaced) {
         EXPECT_EQ(platform::WidenUtf8(kept), c.text);
         EXPECT_EQ(replaced, coretest::ToUtf8(c.replaced));
         EXPECT_EQ(platform::EncodeUtf8(c.text), replaced);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// All that a source gives, read `count` bytes at a time; "FAILED" where a read fails.
+std::string ReadAll(platform::ByteSource& source, std::size_t count) {
+    std::string out;
+    std::string buffer(count, '#');
+    for (;;) {
+        const long long got = source.Read(buffer.data(), count);
+        if (got < 0)
+            return out + "FAILED";
+        if (got == 0)
+            return out;
+        EXPECT_LE(static_cast<std::size_t>(got), count) << "more than asked for";
+        out.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+}
+
+// The adapter gives the decoder's text whatever the reads ask for and however the file's
+// bytes come: a unit, a surrogate pair or a line end split between two reads of the file
+// or behind the first bytes, and a read that asks for less than a character takes.
+TEST(Utf16LeAsUtf8Bytes, TheDecodersTextWhateverTheReads) {
+    const Bytes units = coretest::ToUtf16Le(u"a\U0001F600\u4E2D\r\nZo\u00EB\n") +
+                        Raw({0x00, 0xD8, 0x41, 0x00, 0x00, 0xDC, 0x00, 0xD8});
+    for (const Bytes& text : {units, units + Raw({0x42})}) {
+        const std::u16string expected = DecodeUtf16Le(text, text.size() + 1);
+        for (std::size_t head = 0; head <= 1; ++head) {
+            for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+                for (std::size_t count = 1; count <= 40; ++count) {
+                    SCOPED_TRACE(std::to_string(head) + " first, chunks of " +
+                                 std::to_string(chunk) + ", reads of " + std::to_string(count));
+                    auto source = platform::Utf16LeAsUtf8Bytes(
+                        platform::MemoryBytes(text.substr(head)), text.substr(0, head), chunk);
+                    EXPECT_TRUE(source->GivesWellFormedUtf8());
+                    const std::string utf8 = ReadAll(*source, count);
+                    ASSERT_EQ(platform::WidenUtf8(utf8), expected);
+                    char after[4];
+                    EXPECT_EQ(source->Read(after, sizeof after), 0) << "not ended for good";
+                }
+            }
+        }
+    }
+}
+
+// A failed read of the file is the adapter's failed read, not its end.
+TEST(Utf16LeAsUtf8Bytes, AReadFailurePassesThrough) {
+    class Failing : public platform::ByteSource {
+      public:
+        long long Read(char* buffer, std::size_t count) override {
+            if (m_left == 0)
+                return -1;
+            const std::size_t n = std::min(count, m_left);
+            std::memset(buffer, 'a', n);
+            m_left -= n;
+            return static_cast<long long>(n);
+        }
+
+      private:
+        std::size_t m_left = 6;  // "a" as a unit's low byte, then 0x61 as its high byte
+    };
+    for (std::size_t count : {1u, 2u, 64u}) {
+        SCOPED_TRACE(count);
+        auto source = platform::Utf16LeAsUtf8Bytes(std::make_unique<Failing>(), "", 4);
+        EXPECT_EQ(ReadAll(*source, count),
+                  "\xE6\x85\xA1\xE6\x85\xA1\xE6\x85\xA1"
+                  "FAILED");
     }
 }
 
