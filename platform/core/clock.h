@@ -7,8 +7,6 @@
 // manual one).
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 
 #include "platform/core/types.h"
 

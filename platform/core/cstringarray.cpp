@@ -16,56 +16,7 @@ namespace {
 constexpr std::uint64_t kMaxFields = 0x3FFFFFFF;
 constexpr std::uint64_t kMaxBytes = 0x3FFFFFFF;
 
-bool IsHigh(char16_t unit) noexcept {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLow(char16_t unit) noexcept {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// UTF-8 bytes of the text, a lone surrogate taking three as any unit above U+07FF does.
-std::size_t EncodedBytes(std::u16string_view text) noexcept {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit < 0x80) {
-            bytes += 1;
-        } else if (unit < 0x800) {
-            bytes += 2;
-        } else if (IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3;
-        }
-    }
-    return bytes;
-}
-
-unsigned char* Encode(std::u16string_view text, unsigned char* out) noexcept {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp < 0x80) {
-            *out++ = static_cast<unsigned char>(cp);
-            continue;
-        }
-        if (cp < 0x800) {
-            *out++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
-        } else if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00u);
-            *out++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
-            *out++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-            *out++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-        } else {
-            *out++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
-            *out++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-        }
-        *out++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
-// The bytes were written by Encode or came from the line reader, well-formed either way.
+// The bytes were written by Add or came from the line reader, well-formed either way.
 CString Decode(const unsigned char* bytes, std::size_t count) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), count);
     const char* const end = text.data() + text.size();
@@ -234,11 +185,12 @@ void CStringArray::Reserve(INT_PTR fields, INT_PTR bytes) {
 INT_PTR CStringArray::Add(std::u16string_view text) {
     const std::uint64_t count = static_cast<std::uint64_t>(GetSize());
     const std::uint64_t used = StoredBytes();
-    const std::size_t bytes = EncodedBytes(text);
+    const std::size_t bytes = platform::Utf8Length(text);
     // The text and the one byte behind it, which splitting fills with the separator.
     const std::uint64_t needBytes = used + bytes + 1;
     Block* const block = Texts(Grown(FieldRoom(), count + 1, 4), Grown(ByteRoom(), needBytes, 16));
-    unsigned char* const end = Encode(text, Bytes(block) + used);
+    char* const end = platform::EncodeUtf8KeepingLoneSurrogates(
+        text, reinterpret_cast<char*>(Bytes(block) + used));
     *end = 0;
     SetEnd(block, count, static_cast<std::uint32_t>(used + bytes));
     ++block->count;

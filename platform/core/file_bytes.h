@@ -1,9 +1,11 @@
 #pragma once
 // Where the text reader's bytes come from: an open file of the system's, or bytes held in
-// memory. Private to the layer.
+// memory, either of them read as it stands or, for a UTF-16LE text, decoded to UTF-8 on the
+// way. Private to the layer.
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/cstring.h"
 
@@ -14,6 +16,9 @@ class ByteSource {
     virtual ~ByteSource() = default;
     // Up to count bytes into buffer: the number read, 0 at the end, -1 on a read failure.
     virtual long long Read(char* buffer, std::size_t count) = 0;
+    // True when every byte given is well-formed UTF-8 already, as a decoder's output is, so
+    // that a reader need not check it again.
+    virtual bool GivesWellFormedUtf8() const noexcept { return false; }
 };
 
 // Opens a regular file for reading: 0 and the source, or an errno value. A directory, a
@@ -25,6 +30,12 @@ class ByteSource {
 int OpenFileBytes(const CString& path, std::unique_ptr<ByteSource>& source);
 
 std::unique_ptr<ByteSource> MemoryBytes(std::string bytes);
+
+// The UTF-8 of a UTF-16LE text (head, then what utf16 gives), decoded as Utf16LeDecoder
+// does; a read of the adapter reads at most chunkBytes of utf16. A read gives at least one
+// byte until the text ends, however few it asks for.
+std::unique_ptr<ByteSource> Utf16LeAsUtf8Bytes(std::unique_ptr<ByteSource> utf16,
+                                               std::string_view head, std::size_t chunkBytes);
 
 #ifdef _WIN32
 // The name under which Windows opens path even where it is longer than the old 260-character

@@ -1,5 +1,6 @@
 #include "platform/core/unicode.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -16,7 +17,7 @@ char* PutReplacement(char* out) {
     return out + 3;
 }
 
-// A code point that is no surrogate, as UTF-8.
+// A code point as UTF-8; a lone surrogate's value takes three bytes, as any above U+07FF.
 char* PutCodePoint(char32_t cp, char* out) {
     if (cp < 0x80) {
         *out++ = static_cast<char>(cp);
@@ -112,11 +113,11 @@ namespace {
 // Bytes that end plain text early besides ill-formed UTF-8; none for a plain check.
 struct StopBytes {
     bool any;
-    char first;
-    char second;
+    char stops[3];
     bool Has(unsigned char b) const noexcept {
-        return any &&
-               (b == static_cast<unsigned char>(first) || b == static_cast<unsigned char>(second));
+        return any && (b == static_cast<unsigned char>(stops[0]) ||
+                       b == static_cast<unsigned char>(stops[1]) ||
+                       b == static_cast<unsigned char>(stops[2]));
     }
 };
 
@@ -176,9 +177,9 @@ unsigned IllFormedLanes(__m128i v, __m128i before) noexcept {
 unsigned StopLanes(__m128i v, StopBytes stops) noexcept {
     if (!stops.any)
         return 0;
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(stops.first)),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(stops.second)))));
+    const auto lanes = [&](char stop) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(stop)); };
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        lanes(stops.stops[0]), _mm_or_si128(lanes(stops.stops[1]), lanes(stops.stops[2])))));
 }
 
 // The start of the character that p falls in, p itself when it starts one; the bytes from
@@ -197,28 +198,47 @@ const char* CharacterStart(const char* p, const char* start) noexcept {
 }
 #endif
 
+#ifdef LUMIVO_SSE2
+// The lanes of the block v that break well-formed UTF-8, as IllFormedLanes gives them, with
+// a shortcut for ASCII: a block of ASCII behind one whose last three bytes are ASCII, as
+// most of a roster is, breaks nothing.
+unsigned IllFormedLanesOrAscii(__m128i v, __m128i before) noexcept {
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const auto highBefore = static_cast<unsigned>(_mm_movemask_epi8(before)) & 0xE000u;
+    return (high | highBefore) == 0 ? 0 : IllFormedLanes(v, before);
+}
+#endif
+
 // FirstTroubleByByte, 16 bytes at a time where the processor allows: a block is checked
-// whole, and only one that holds the trouble is looked at again byte by byte.
+// whole, and only one that holds the trouble is looked at closer. A stop byte in a block
+// without an ill-formed lane is where it stands, since every byte in front of it then
+// completes its character.
 const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexcept {
 #ifdef LUMIVO_SSE2
     const char* const start = p;
     __m128i before = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if ((StopLanes(v, stops) | IllFormedLanes(v, before)) != 0)
+        const unsigned ill = IllFormedLanesOrAscii(v, before);
+        const unsigned stop = StopLanes(v, stops);
+        if (ill != 0)
             return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+        if (stop != 0)
+            return p + std::countr_zero(stop);
         before = v;
     }
     // The last bytes, padded with spaces: a sequence cut off by the end is missing its
-    // continuation there. A space that is a stop byte only costs a look byte by byte.
+    // continuation there. A stop lane in the padding is no stop.
     alignas(16) char last[16];
     std::memset(last, ' ', sizeof last);
-    if (p != end)  // an empty range may have no address at all
-        std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    const auto left = static_cast<std::size_t>(end - p);
+    if (left != 0)  // an empty range may have no address at all
+        std::memcpy(last, p, left);
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
-    if ((StopLanes(v, stops) | IllFormedLanes(v, before)) == 0)
-        return end;
-    return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+    const unsigned stop = StopLanes(v, stops) & ((1u << left) - 1);
+    if (IllFormedLanesOrAscii(v, before) != 0)
+        return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+    return stop != 0 ? p + std::countr_zero(stop) : end;
 #else
     return FirstTroubleByByte(p, end, stops);
 #endif
@@ -227,12 +247,13 @@ const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexce
 // Where the well-formed UTF-8 from p on ends: at end, or at the first byte of an ill-formed
 // sequence.
 const char* WellFormedEnd(const char* p, const char* end) noexcept {
-    return FirstTrouble(p, end, StopBytes{false, 0, 0});
+    return FirstTrouble(p, end, StopBytes{false, {0, 0, 0}});
 }
 }  // namespace
 
-const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop) noexcept {
-    return FirstTrouble(p, end, StopBytes{true, stop, alsoStop});
+const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop,
+                            char thirdStop) noexcept {
+    return FirstTrouble(p, end, StopBytes{true, {stop, alsoStop, thirdStop}});
 }
 
 bool IsWellFormedUtf8(std::string_view bytes) noexcept {
@@ -262,6 +283,32 @@ std::string DecodeUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+// The length of the sequence that a byte 0x80 or above starts, as the encoders write it: 1
+// for a byte that starts none.
+std::size_t LengthFromLead(unsigned char lead) noexcept {
+    return lead < 0xC0 || lead >= 0xF8 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The value of a sequence of 2 to 4 bytes, its continuation bytes taken as they stand.
+char32_t ValueOf(const unsigned char* bytes, std::size_t length) noexcept {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t cp = bytes[0] & kLeadBits[length];
+    for (std::size_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (bytes[k] & 0x3Fu);
+    return cp;
+}
+
+void PutUnits(char32_t cp, std::u16string& units) {
+    if (cp < 0x10000) {
+        units.push_back(static_cast<char16_t>(cp));
+        return;
+    }
+    units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+    units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+}
+}  // namespace
+
 std::u16string WidenUtf8(std::string_view utf8) {
     std::u16string units;
     units.reserve(utf8.size());
@@ -274,46 +321,71 @@ std::u16string WidenUtf8(std::string_view utf8) {
             ++i;
             continue;
         }
-        const std::size_t length = b < 0xC0 || b >= 0xF8 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        const std::size_t length = LengthFromLead(b);
         if (length == 1 || count - i < length) {
             // Never written so; a stray byte stays visible rather than lost.
             units.push_back(kReplacement);
             i += length == 1 ? 1 : count - i;
             continue;
         }
-        char32_t cp;
-        if (length == 2)
-            cp = ((b & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
-        else if (length == 3)
-            cp = ((b & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
-        else
-            cp = ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
-                 ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
+        PutUnits(ValueOf(bytes + i, length), units);
         i += length;
-        if (cp < 0x10000) {
-            units.push_back(static_cast<char16_t>(cp));
-        } else {
-            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        }
     }
     return units;
 }
 
-std::string EncodeUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    char buffer[4];
+namespace {
+// The one encoder behind both policies for unpaired surrogates.
+template <bool kKeepLoneSurrogates>
+char* Encode(std::u16string_view text, char* out) noexcept {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
+        if (cp < 0x80) {
+            *out++ = static_cast<char>(cp);
+            continue;
+        }
         if (IsHigh(cp) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-            ++i;
-        } else if (IsHigh(cp) || IsLow(cp)) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00u);
+        } else if (!kKeepLoneSurrogates && (IsHigh(cp) || IsLow(cp))) {
             cp = kReplacement;
         }
-        out.append(buffer, PutCodePoint(cp, buffer));
+        // A lone surrogate kept takes the three bytes of any other unit above U+07FF.
+        out = PutCodePoint(cp, out);
     }
+    return out;
+}
+}  // namespace
+
+std::size_t Utf8Length(std::u16string_view text) noexcept {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+char* EncodeUtf8KeepingLoneSurrogates(std::u16string_view text, char* out) noexcept {
+    return Encode<true>(text, out);
+}
+
+char* EncodeUtf8ReplacingLoneSurrogates(std::u16string_view text, char* out) noexcept {
+    return Encode<false>(text, out);
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+    std::string out(Utf8Length(text), '\0');
+    out.resize(
+        static_cast<std::size_t>(EncodeUtf8ReplacingLoneSurrogates(text, out.data()) - out.data()));
     return out;
 }
 

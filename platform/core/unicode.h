@@ -53,11 +53,12 @@ inline int SequenceLength(const char* p, std::size_t available) noexcept {
 std::string DecodeUtf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8 already, as nearly every roster line is.
 bool IsWellFormedUtf8(std::string_view bytes) noexcept;
-// The first byte from p on (p starting a character) where plain well-formed UTF-8 ends: a
-// byte `stop` or `alsoStop` (both below 0x80), or the first byte of a sequence that is
-// ill-formed or cut off by end; end when there is none. Checks 16 bytes at a time, for a
-// reader to check a whole chunk of text at once.
-const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop) noexcept;
+// The first byte from p on (p starting a character) where plain well-formed UTF-8 ends: one
+// of the stop bytes (each below 0x80; name one twice for two), or the first byte of a
+// sequence that is ill-formed or cut off by end; end when there is none. Checks 16 bytes at
+// a time, for a reader to find a line's end and check its text in one pass.
+const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop,
+                            char thirdStop) noexcept;
 
 // The most bytes the UTF-16 decoder writes for `count` bytes in (a call's first unit may
 // complete, or replace, a surrogate held from the call before) or for Finish (count 0).
@@ -85,7 +86,17 @@ class Utf16LeDecoder {
 // is one U+FFFD.
 std::u16string WidenUtf8(std::string_view utf8);
 
-// UTF-16 to well-formed UTF-8; an unpaired surrogate becomes U+FFFD.
+// From UTF-16 to UTF-8. Both encoders write the same number of bytes for a text, the
+// Utf8Length of it: 1 to 3 a unit, 4 a surrogate pair, and 3 an unpaired surrogate, whether
+// it is kept or replaced. Each writes at out, which has room for that many, and returns the
+// place after the text.
+std::size_t Utf8Length(std::u16string_view text) noexcept;
+// An unpaired surrogate stays as its own three bytes: the generalised UTF-8 in which the
+// string arrays keep a text unit for unit, and which WidenUtf8 reads back.
+char* EncodeUtf8KeepingLoneSurrogates(std::u16string_view text, char* out) noexcept;
+// An unpaired surrogate becomes U+FFFD: well-formed UTF-8, for text that leaves the program.
+char* EncodeUtf8ReplacingLoneSurrogates(std::u16string_view text, char* out) noexcept;
+// EncodeUtf8ReplacingLoneSurrogates into a string of its own.
 std::string EncodeUtf8(std::u16string_view text);
 
 }  // namespace platform

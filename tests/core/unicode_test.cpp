@@ -1,11 +1,14 @@
 #include "platform/core/unicode.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/file_bytes.h"
 #include "platform/core/stdiofile.h"
 #include "test_support.h"
 
@@ -166,7 +169,7 @@ TEST(FindIllFormedOr, FindsTheFirstTroubleWhereverItStands) {
                 const Bytes text = front + c.bytes + std::string(tail, 'x');
                 const char* const end = text.data() + text.size();
                 const auto found = static_cast<std::size_t>(
-                    platform::FindIllFormedOr(text.data(), end, '\0', '\x1A') - text.data());
+                    platform::FindIllFormedOr(text.data(), end, '\0', '\x1A', '\n') - text.data());
                 EXPECT_EQ(found,
                           trouble == std::string::npos ? text.size() : front.size() + trouble)
                     << characters << " characters in front, " << tail << " bytes behind";
@@ -178,25 +181,32 @@ TEST(FindIllFormedOr, FindsTheFirstTroubleWhereverItStands) {
     }
 }
 
-// The two stop bytes end the plain text wherever they stand, in well-formed text or not; any
+// The stop bytes end the plain text wherever they stand, in well-formed text or not; any
 // other byte below 0x80 is text.
-TEST(FindIllFormedOr, StopsAtEitherStopByte) {
+TEST(FindIllFormedOr, StopsAtEveryStopByte) {
     const std::string text = coretest::ToUtf8(u"Ann,陈晨曦,555-0100,\t\r书法社 and Rowing Club, é");
-    for (const char stop : {'\0', '\x1A'}) {
+    for (const char stop : {'\0', '\x1A', '\n'}) {
         for (std::size_t at = 0; at <= text.size(); ++at) {
             if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
                 continue;  // not the start of a character
             const std::string stopped = text.substr(0, at) + stop + text.substr(at);
             const char* const found = platform::FindIllFormedOr(
-                stopped.data(), stopped.data() + stopped.size(), '\0', '\x1A');
+                stopped.data(), stopped.data() + stopped.size(), '\0', '\x1A', '\n');
             EXPECT_EQ(found - stopped.data(), static_cast<std::ptrdiff_t>(at))
                 << "stop " << int{stop} << " at " << at;
+            // Ill-formed bytes behind the stop, in its block of 16 or a later one.
+            const std::string spoilt = stopped + "\x80";
+            EXPECT_EQ(platform::FindIllFormedOr(spoilt.data(), spoilt.data() + spoilt.size(), '\0',
+                                                '\x1A', '\n') -
+                          spoilt.data(),
+                      static_cast<std::ptrdiff_t>(at))
+                << "stop " << int{stop} << " at " << at << ", ill-formed behind";
         }
     }
-    EXPECT_EQ(platform::FindIllFormedOr(text.data(), text.data() + text.size(), '\0', '\x1A'),
+    EXPECT_EQ(platform::FindIllFormedOr(text.data(), text.data() + text.size(), '\0', '\x1A', '\n'),
               text.data() + text.size());
     // Nothing at all: no address to read from.
-    EXPECT_EQ(platform::FindIllFormedOr(nullptr, nullptr, '\0', '\x1A'), nullptr);
+    EXPECT_EQ(platform::FindIllFormedOr(nullptr, nullptr, '\0', '\x1A', '\n'), nullptr);
     EXPECT_TRUE(platform::IsWellFormedUtf8(std::string_view()));
 }
 
@@ -239,6 +249,117 @@ TEST(EncodeUtf8, AgreesWithTheDecoder) {
     const std::string utf8 = platform::EncodeUtf8(text);
     EXPECT_EQ(utf8, coretest::ToUtf8(text));
     EXPECT_EQ(DecodeUtf8(utf8), text);
+}
+
+}  // namespace
+
+namespace {
+
+// The two encoders part only at an unpaired surrogate: one keeps it for WidenUtf8 to give
+// back, the other writes U+FFFD; both write exactly Utf8Length bytes.
+TEST(EncodeUtf8, LoneSurrogatesKeptOrReplaced) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string replaced;
+    };
+    const std::vector<Case> cases = {
+        {"Pair", u"a\U0001F600b", u"a\U0001F600b"},
+        {"HighAtTheEnd", u"a\xD83D", u"a\xFFFD"},
+        {"LowAlone", u"\xDE00z", u"\xFFFDz"},
+        {"HighBeforeAnotherUnit", u"\xD83D\u00E9", u"\xFFFD\u00E9"},
+        {"LowBeforeHigh", u"\xDE00\xD83D", u"\xFFFD\xFFFD"},
+        {"TwoHighsThenALow", u"\xD83D\xD83D\xDE00", u"\xFFFD\U0001F600"},
+        {"EveryLength", u"\x7F\u07FF\uFFFF\U0010FFFF", u"\x7F\u07FF\uFFFF\U0010FFFF"},
+        {"Nothing", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t length = platform::Utf8Length(c.text);
+        std::string kept(length + 1, '#');
+        std::string replaced(length + 1, '#');
+        EXPECT_EQ(platform::EncodeUtf8KeepingLoneSurrogates(c.text, kept.data()),
+                  kept.data() + length);
+        EXPECT_EQ(platform::EncodeUtf8ReplacingLoneSurrogates(c.text, replaced.data()),
+                  replaced.data() + length);
+        EXPECT_EQ(kept.back(), '#') << "written past the length";
+        EXPECT_EQ(replaced.back(), '#') << "written past the length";
+        kept.pop_back();
+        replaced.pop_back();
+        EXPECT_EQ(platform::WidenUtf8(kept), c.text);
+        EXPECT_EQ(replaced, coretest::ToUtf8(c.replaced));
+        EXPECT_EQ(platform::EncodeUtf8(c.text), replaced);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// All that a source gives, read `count` bytes at a time; "FAILED" where a read fails.
+std::string ReadAll(platform::ByteSource& source, std::size_t count) {
+    std::string out;
+    std::string buffer(count, '#');
+    for (;;) {
+        const long long got = source.Read(buffer.data(), count);
+        if (got < 0)
+            return out + "FAILED";
+        if (got == 0)
+            return out;
+        EXPECT_LE(static_cast<std::size_t>(got), count) << "more than asked for";
+        out.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+}
+
+// The adapter gives the decoder's text whatever the reads ask for and however the file's
+// bytes come: a unit, a surrogate pair or a line end split between two reads of the file
+// or behind the first bytes, and a read that asks for less than a character takes.
+TEST(Utf16LeAsUtf8Bytes, TheDecodersTextWhateverTheReads) {
+    const Bytes units = coretest::ToUtf16Le(u"a\U0001F600\u4E2D\r\nZo\u00EB\n") +
+                        Raw({0x00, 0xD8, 0x41, 0x00, 0x00, 0xDC, 0x00, 0xD8});
+    for (const Bytes& text : {units, units + Raw({0x42})}) {
+        const std::u16string expected = DecodeUtf16Le(text, text.size() + 1);
+        for (std::size_t head = 0; head <= 1; ++head) {
+            for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+                for (std::size_t count = 1; count <= 40; ++count) {
+                    SCOPED_TRACE(std::to_string(head) + " first, chunks of " +
+                                 std::to_string(chunk) + ", reads of " + std::to_string(count));
+                    auto source = platform::Utf16LeAsUtf8Bytes(
+                        platform::MemoryBytes(text.substr(head)), text.substr(0, head), chunk);
+                    EXPECT_TRUE(source->GivesWellFormedUtf8());
+                    const std::string utf8 = ReadAll(*source, count);
+                    ASSERT_EQ(platform::WidenUtf8(utf8), expected);
+                    char after[4];
+                    EXPECT_EQ(source->Read(after, sizeof after), 0) << "not ended for good";
+                }
+            }
+        }
+    }
+}
+
+// A failed read of the file is the adapter's failed read, not its end.
+TEST(Utf16LeAsUtf8Bytes, AReadFailurePassesThrough) {
+    class Failing : public platform::ByteSource {
+      public:
+        long long Read(char* buffer, std::size_t count) override {
+            if (m_left == 0)
+                return -1;
+            const std::size_t n = std::min(count, m_left);
+            std::memset(buffer, 'a', n);
+            m_left -= n;
+            return static_cast<long long>(n);
+        }
+
+      private:
+        std::size_t m_left = 6;  // "a" as a unit's low byte, then 0x61 as its high byte
+    };
+    for (std::size_t count : {1u, 2u, 64u}) {
+        SCOPED_TRACE(count);
+        auto source = platform::Utf16LeAsUtf8Bytes(std::make_unique<Failing>(), "", 4);
+        EXPECT_EQ(ReadAll(*source, count),
+                  "\xE6\x85\xA1\xE6\x85\xA1\xE6\x85\xA1"
+                  "FAILED");
+    }
 }
 
 }  // namespace
