@@ -10,10 +10,10 @@
 
 #include "platform/core/clock.h"
 #include "platform/testing/manual_clock.h"
+#include "platform/testing/toolkit_qt.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/qt/window_impl.h"
 #include "ui/lumivo_dlg.h"
 #include "ui/resource.h"
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     QTimer script;
     script.setSingleShot(true);
     QObject::connect(&script, &QTimer::timeout, [&] {
-        QWidget* window = platform::WidgetOf(dlg.m_hWnd);
+        QWidget* window = platform::testing::WidgetOf(dlg.m_hWnd);
         CButton start, stop;
         CEdit count;
         start.Attach(dlg.GetDlgItem(IDOK)->m_hWnd);

@@ -9,7 +9,7 @@ using namespace testing_ui;
 
 class AnnounceTest : public QtDialogTest {
   protected:
-    QObject* ReadoutWidget() const { return platform::WidgetOf(readout.m_hWnd); }
+    QObject* ReadoutWidget() const { return platform::testing::WidgetOf(readout.m_hWnd); }
 };
 
 TEST_F(AnnounceTest, ADrawIsAnnouncedOnceAtEachStepAndTheSpinIsSilent) {

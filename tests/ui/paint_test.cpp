@@ -143,9 +143,9 @@ TEST_F(PaintTest, LabelsAndReadoutShowTheDialogFaceOnTheWhiteBackground) {
         }
         // The readout is made read-only after it was created.
         ASSERT_TRUE(readout.GetReadOnly());
-        EXPECT_EQ(BackgroundOf(image, Inside(*platform::WidgetOf(readout.m_hWnd))), face);
+        EXPECT_EQ(BackgroundOf(image, Inside(*platform::testing::WidgetOf(readout.m_hWnd))), face);
         ASSERT_FALSE(count.GetReadOnly());
-        EXPECT_EQ(BackgroundOf(image, Inside(*platform::WidgetOf(count.m_hWnd))), base);
+        EXPECT_EQ(BackgroundOf(image, Inside(*platform::testing::WidgetOf(count.m_hWnd))), base);
     });
 }
 
@@ -357,7 +357,7 @@ TEST_F(PaintTest, MinimisedWindowDrawsTheIconCentred) {
         const int x = (image.width() - cx + 1) / 2;
         const int y = (image.height() - cy + 1) / 2;
         const HICON icon = LoadIcon(IDR_MAINFRAME);
-        const QImage& expected = platform::DecodedIcon(icon).standard;
+        const QImage expected = platform::testing::StandardIconImage(icon);
         ASSERT_EQ(expected.width(), cx);
         // Every opaque, coloured pixel of the icon lands where the formula puts it (white
         // would not tell the icon from the background).
@@ -440,10 +440,10 @@ TEST_F(PaintTest, EditsShowTheFaceWhileReadOnlyOrDisabled) {
             const QPalette palette = DistinctPalette(shade);
             QApplication::setPalette(palette);
             QCoreApplication::processEvents();
-            const QImage image = platform::WidgetOf(dlg.m_hWnd)->grab().toImage();
+            const QImage image = platform::testing::WidgetOf(dlg.m_hWnd)->grab().toImage();
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.name);
-                const QWidget& edit = *platform::WidgetOf(dlg.GetDlgItem(c.id)->m_hWnd);
+                const QWidget& edit = *platform::testing::WidgetOf(dlg.GetDlgItem(c.id)->m_hWnd);
                 EXPECT_EQ(BackgroundOf(image, Inside(edit)),
                           palette.color(c.group, c.shows).rgb() & 0xFFFFFF);
             }
