@@ -3,6 +3,7 @@
 //   screenshots <roster.csv> <output folder>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
@@ -38,6 +39,12 @@ class App : public CWinApp {
   public:
     App() { m_pszAppName = CString(u"Lumivo"); }
 };
+
+// As a click on the button does.
+void Press(const CWnd& button) {
+    if (auto* push = qobject_cast<QPushButton*>(platform::testing::WidgetOf(button.m_hWnd)))
+        push->click();
+}
 
 bool Save(QWidget* window, const QString& file) {
     const bool ok = window->grab().save(file);
@@ -75,11 +82,11 @@ int main(int argc, char** argv) {
         ok &= Save(window, out + QStringLiteral("idle.png"));
 
         count.SetWindowText(CString(u"3"));
-        start.Click();
+        Press(start);
         clock.Advance(700);
         ok &= Save(window, out + QStringLiteral("spin.png"));
         for (int pick = 0; pick < 3; ++pick) {
-            stop.Click();
+            Press(stop);
             clock.Advance(100);
             clock.Advance(300);
         }

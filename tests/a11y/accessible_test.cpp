@@ -39,9 +39,9 @@ class AccessibleTest : public QtDialogTest {
   protected:
     AccessibleTest() { QAccessible::setActive(true); }
     void Draw() {
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
     }
     std::string Roster() const {
@@ -234,10 +234,10 @@ TEST_F(AccessibleTest, WinnersListIsATableOfNamedCells) {
         }
 
         count.SetWindowText(CString(u"2"));
-        start.Click();
+        platform::testing::Click(start);
         for (int pick = 0; pick < 2; ++pick) {
             clock.Advance(CLumivoDlg::kTickMs);
-            stop.Click();
+            platform::testing::Click(stop);
             clock.Advance(CLumivoDlg::kTickMs);
         }
         ASSERT_EQ(winners.GetItemCount(), 2);
@@ -278,7 +278,7 @@ TEST_F(AccessibleTest, WinnersListIsATableOfNamedCells) {
         EXPECT_EQ(focusTold(), std::vector<std::string>{"No: " + Cell(1, 0)});
 
         // A new draw empties the list, and the table with it.
-        start.Click();
+        platform::testing::Click(start);
         EXPECT_EQ(winners.GetItemCount(), 0);
         EXPECT_EQ(table->rowCount(), 0);
         EXPECT_EQ(table->cellAt(0, 0), nullptr);

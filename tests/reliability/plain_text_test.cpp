@@ -34,9 +34,9 @@ class ReliabilityPlainText : public QtDialogTest {
     }
     // Draws the one record of a roster of one line.
     void DrawTheOne() {
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
     }
 };

@@ -115,10 +115,10 @@ class DialogTest : public ::testing::Test {
     // finalising tick.
     void DrawWinners(int n) {
         count.SetWindowText(CString::FromUtf8(std::to_string(n)));
-        start.Click();
+        platform::testing::Click(start);
         for (int i = 0; i < n; ++i) {
             clock.Advance(CLumivoDlg::kTickMs);
-            stop.Click();
+            platform::testing::Click(stop);
             clock.Advance(CLumivoDlg::kTickMs);
         }
     }
@@ -137,10 +137,10 @@ class DialogTest : public ::testing::Test {
             SCOPED_TRACE(c.name);
             CLumivoDlg dlg;
             Run(dlg, dir.Write("one.csv", "No,Name,Chn Name,Tel,Flag,Club\n" + c.line + "\n"), [&] {
-                start.Click();
+                platform::testing::Click(start);
                 clock.Advance(CLumivoDlg::kTickMs);
                 EXPECT_EQ(Readout(), c.readout) << "while spinning";
-                stop.Click();
+                platform::testing::Click(stop);
                 clock.Advance(CLumivoDlg::kTickMs);
                 EXPECT_EQ(Readout(), c.readout) << "the winner";
                 ASSERT_EQ(winners.GetItemCount(), 1);

@@ -142,9 +142,9 @@ TEST_F(PaintTest, LabelsAndReadoutShowTheDialogFaceOnTheWhiteBackground) {
             EXPECT_EQ(BackgroundOf(image, around), 0xFFFFFFu) << "the background around it";
         }
         // The readout is made read-only after it was created.
-        ASSERT_TRUE(readout.GetReadOnly());
+        ASSERT_TRUE(platform::testing::IsReadOnly(readout));
         EXPECT_EQ(BackgroundOf(image, Inside(*platform::testing::WidgetOf(readout.m_hWnd))), face);
-        ASSERT_FALSE(count.GetReadOnly());
+        ASSERT_FALSE(platform::testing::IsReadOnly(count));
         EXPECT_EQ(BackgroundOf(image, Inside(*platform::testing::WidgetOf(count.m_hWnd))), base);
     });
 }
@@ -241,9 +241,9 @@ TEST_F(PaintTest, DrawGoesOnBehindTheAboutBox) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n3,C\n4,D\n"), [&] {
         count.SetWindowText(CString(u"2"));
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         ModalWatcher watcher([&](QWidget*) {
             clock.Advance(CLumivoDlg::kTickMs);
             EXPECT_EQ(winners.GetItemCount(), 1)
@@ -264,8 +264,8 @@ TEST_F(PaintTest, DragIconIsTheWindowIcon) {
         const HICON icon = LoadIcon(IDR_MAINFRAME);
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)), icon);
-        EXPECT_EQ(dlg.GetIcon(TRUE), icon);
-        EXPECT_EQ(dlg.GetIcon(FALSE), icon);
+        EXPECT_EQ(platform::testing::WindowIcon(dlg, true), icon);
+        EXPECT_EQ(platform::testing::WindowIcon(dlg, false), icon);
         EXPECT_FALSE(window->windowIcon().isNull());
     });
 }

@@ -6,6 +6,7 @@
 #endif
 
 #include <cstdio>
+#include <tuple>
 
 #include "app/lumivo_app.h"
 #include "harness.h"
@@ -96,7 +97,7 @@ TEST_F(StartupTest, MainWindowAsFirstShown) {
     Run(dlg, roster, [&] {
         EXPECT_EQ(dlg.GetWindowText(), u"Lumivo");
         EXPECT_EQ(Readout(), "");
-        EXPECT_TRUE(readout.GetReadOnly());
+        EXPECT_TRUE(platform::testing::IsReadOnly(readout));
         EXPECT_TRUE(readout.HasFocus()) << "focus starts on the readout";
         EXPECT_EQ(readout.GetStyle() & (ES_CENTER | ES_READONLY), ES_CENTER | ES_READONLY);
 
@@ -108,12 +109,12 @@ TEST_F(StartupTest, MainWindowAsFirstShown) {
 
         const char* headings[] = {"No", "Name", "Chn Name", "Tel", "Club"};
         const int widths[] = {150, 150, 150, 100, 150};
-        ASSERT_EQ(winners.GetColumnCount(), 5);
+        ASSERT_EQ(platform::testing::ColumnCount(winners), 5);
         for (int c = 0; c < 5; ++c) {
-            EXPECT_EQ(winners.GetColumnHeading(c).ToUtf8(), headings[c]);
-            EXPECT_EQ(winners.GetColumnWidth(c), widths[c]);
+            EXPECT_EQ(platform::testing::ColumnHeading(winners, c).ToUtf8(), headings[c]);
+            EXPECT_EQ(platform::testing::ColumnWidth(winners, c), widths[c]);
         }
-        EXPECT_EQ(winners.GetExtendedStyle(), 0x430u);
+        EXPECT_EQ(platform::testing::ExtendedStyle(winners), 0x430u);
         EXPECT_EQ(winners.GetItemCount(), 0);
         EXPECT_TRUE(start.IsWindowEnabled());
         EXPECT_EQ(dlg.Pool().GetSize(), 2);
@@ -175,7 +176,7 @@ TEST_F(StartupTest, CountValidation) {
             EXPECT_EQ(prompts.boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
             EXPECT_TRUE(count.HasFocus());
             int from = -1, to = -1;
-            count.GetSel(from, to);
+            std::tie(from, to) = platform::testing::Selection(count);
             EXPECT_EQ(from, 0);
             EXPECT_EQ(to, count.GetWindowText().GetLength()) << "whole text selected";
         }
@@ -185,14 +186,14 @@ TEST_F(StartupTest, CountValidation) {
 TEST_F(StartupTest, InvalidCountStartsNothingAndKeepsRows) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n3,C\n"), [&] {
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(100);
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(100);
         ASSERT_EQ(winners.GetItemCount(), 1);
         for (const char* bad : {"0", "11", "ab"}) {
             count.SetWindowText(CString::FromUtf8(bad));
-            start.Click();
+            platform::testing::Click(start);
             EXPECT_TRUE(start.IsWindowEnabled());
             EXPECT_EQ(winners.GetItemCount(), 1);
             EXPECT_EQ(clock.ArmedCount(), 0u);
@@ -211,7 +212,7 @@ TEST_F(StartupTest, ArrowsStepWithinOneToTen) {
         EXPECT_EQ(count.GetWindowText(), u"10");
         PressKey(Key::Up);
         EXPECT_EQ(count.GetWindowText(), u"10") << "no wrap at the top";
-        spin.Step(-1);
+        platform::testing::ClickArrow(spin, -1);
         EXPECT_EQ(count.GetWindowText(), u"9");
         count.SetWindowText(CString(u"1"));
         PressKey(Key::Down);
@@ -226,7 +227,7 @@ TEST_F(StartupTest, WaysToEndTheDialog) {
     };
     const std::vector<Case> cases = {
         {"Esc", [] { PressKey(Key::Escape); }},
-        {"close button", [this] { close.Click(); }},
+        {"close button", [this] { platform::testing::Click(close); }},
         {"close box",
          [this] {
              platform::testing::PostClose(*m_dlg);
@@ -234,7 +235,7 @@ TEST_F(StartupTest, WaysToEndTheDialog) {
          }},
         {"Esc while spinning",
          [this] {
-             start.Click();
+             platform::testing::Click(start);
              clock.Advance(100);
              PressKey(Key::Escape);
          }},

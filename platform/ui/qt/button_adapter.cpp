@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/ui/controls.h"
-
 namespace platform {
 
 ButtonAdapter::ButtonAdapter(const WindowData& window, const QString& text, QWidget* parent)
@@ -21,10 +19,6 @@ CString ButtonAdapter::Text() const {
     return FromQString(m_button->text());
 }
 
-void ButtonAdapter::Click() {
-    m_button->click();
-}
-
 void ButtonAdapter::OnClicked(std::function<void()> clicked) {
     QObject::connect(m_button, &QPushButton::clicked, m_button, std::move(clicked));
 }
@@ -34,8 +28,3 @@ void ButtonAdapter::SetDefault(bool isDefault) {
 }
 
 }  // namespace platform
-
-void CButton::Click() {
-    if (auto* button = platform::AdapterOf<platform::ButtonAdapter>(m_hWnd))
-        button->Click();
-}

@@ -3,8 +3,6 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 
-#include <utility>
-
 #include "platform/ui/qt/window_impl.h"
 
 namespace platform {
@@ -20,12 +18,7 @@ class EditAdapter final : public ControlAdapter {
     CString Text() const override;
     void StyleChanged(DWORD style) override;
 
-    // Units start .. end - 1; end -1 or past the text means to its end.
-    void SetSel(int start, int end);
-    // The selection, or the cursor position twice.
-    std::pair<int, int> Sel() const;
     void SelectAll();
-    bool ReadOnly() const;
     void SetTextChangesAnnounced(bool announced) { m_textChangesAnnounced = announced; }
 
   private:

@@ -343,12 +343,6 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
         SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
 
-HICON CWnd::GetIcon(BOOL big) const {
-    if (m_hWnd == nullptr)
-        return nullptr;
-    return big ? m_hWnd->iconBig : m_hWnd->iconSmall;
-}
-
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
     if (m_hWnd == nullptr)
         return 0;
