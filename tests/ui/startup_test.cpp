@@ -12,6 +12,7 @@
 #include "harness.h"
 #include "platform/core/stdiofile.h"
 #include "platform/testing/faults.h"
+#include "platform/testing/recorded.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #ifdef _WIN32
@@ -263,8 +264,8 @@ TEST_F(StartupTest, F1AsksForHelpAndReportsTheFailure) {
         PressKey(Key::F1);
         ASSERT_EQ(prompts.boxes.size(), 1u);
         EXPECT_EQ(prompts.boxes[0].text, u"Failed to launch help.");
-        EXPECT_EQ(platform::LastHelpRequest().context, 0x20000u + IDD_MAIN);
-        EXPECT_EQ(platform::LastHelpRequest().helpFile, u"/opt/lumivo/Lumivo.HLP");
+        EXPECT_EQ(platform::testing::LastHelpRequest().context, 0x20000u + IDD_MAIN);
+        EXPECT_EQ(platform::testing::LastHelpRequest().helpFile, u"/opt/lumivo/Lumivo.HLP");
     });
 }
 
@@ -351,24 +352,25 @@ TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
     } peek;
     peek.files.push_back(std::nullopt);
     peek.onChoose = [&] {
-        shellDuringRun = platform::ShellManagerExists();
-        containerDuringRun = platform::ControlContainerEnabled();
+        shellDuringRun = platform::testing::ShellManagerExists();
+        containerDuringRun = platform::testing::ControlContainerEnabled();
     };
     platform::ScopedPrompts usePeek(peek);
     EXPECT_EQ(lumivo.InitInstance(), FALSE);
     EXPECT_TRUE(shellDuringRun);
     EXPECT_TRUE(containerDuringRun);
-    EXPECT_FALSE(platform::ShellManagerExists()) << "deleted after the run";
+    EXPECT_FALSE(platform::testing::ShellManagerExists()) << "deleted after the run";
     EXPECT_EQ(lumivo.m_pMainWnd, nullptr) << "the ended dialog is the main window no more";
     EXPECT_EQ(lumivo.m_pszRegistryKey, u"Local AppWizard-Generated Applications");
     EXPECT_EQ(lumivo.m_dwRestartManagerSupportFlags, AFX_RESTART_MANAGER_SUPPORT_RESTART);
-    firstCommand = platform::RestartCommandLine();
+    firstCommand = platform::testing::RestartCommandLine();
     EXPECT_NE(firstCommand.View().find(u"/RestartByRestartManager:"), std::u16string_view::npos);
 
     platform::ClearQuitRequest();
     peek.files.push_back(std::nullopt);
     lumivo.InitInstance();
-    EXPECT_NE(platform::RestartCommandLine(), firstCommand) << "a fresh identifier each time";
+    EXPECT_NE(platform::testing::RestartCommandLine(), firstCommand)
+        << "a fresh identifier each time";
 }
 
 TEST_F(StartupTest, MainWindowHasItsTemplatesSizeInDialogUnits) {
