@@ -16,6 +16,7 @@
 
 #include "platform/testing/driver.h"
 #include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/window_impl.h"
 
 namespace platform::testing {

@@ -1,5 +1,6 @@
 #include "platform/testing/toolkit_qt.h"
 
+#include "platform/ui/qt/icon.h"
 #include "platform/ui/qt/window_impl.h"
 
 namespace platform::testing {

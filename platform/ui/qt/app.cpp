@@ -16,6 +16,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/startup.h"
 #include "platform/ui/qt/window_impl.h"
 #include "platform/ui/recorded.h"

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/ui/qt/plain_text.h"
+#include "platform/ui/qt/window_impl.h"
+
 namespace platform {
 
 ButtonAdapter::ButtonAdapter(const WindowData& window, const QString& text, QWidget* parent)

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/control_adapter.h"
 
 namespace platform {
 

@@ -8,6 +8,8 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/plain_text.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 

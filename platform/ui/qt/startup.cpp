@@ -32,7 +32,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/plain_text.h"
 
 namespace platform {
 namespace {
