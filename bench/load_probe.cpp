@@ -13,9 +13,9 @@
 #include "app/lumivo_app.h"
 #include "bench/first_frame.h"
 #include "platform/process/process.h"
+#include "platform/testing/toolkit_qt.h"
 #include "platform/ui/app.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/qt/window_impl.h"
 #include "ui/lumivo_dlg.h"
 
 namespace {
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
             // The main window, once the roster is chosen: it shows only after the load.
             CLumivoDlg* main = MainDialog();
             return prompts.chosenAt != 0 && main != nullptr &&
-                   platform::WidgetOf(main->GetSafeHwnd()) == &shown;
+                   platform::testing::WidgetOf(main->GetSafeHwnd()) == &shown;
         },
         [&](QWidget&) {
             CLumivoDlg* main = MainDialog();

@@ -3,6 +3,7 @@
 //   screenshots <roster.csv> <output folder>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
@@ -10,10 +11,10 @@
 
 #include "platform/core/clock.h"
 #include "platform/testing/manual_clock.h"
+#include "platform/testing/toolkit_qt.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/qt/window_impl.h"
 #include "ui/lumivo_dlg.h"
 #include "ui/resource.h"
 
@@ -38,6 +39,12 @@ class App : public CWinApp {
   public:
     App() { m_pszAppName = CString(u"Lumivo"); }
 };
+
+// As a click on the button does.
+void Press(const CWnd& button) {
+    if (auto* push = qobject_cast<QPushButton*>(platform::testing::WidgetOf(button.m_hWnd)))
+        push->click();
+}
 
 bool Save(QWidget* window, const QString& file) {
     const bool ok = window->grab().save(file);
@@ -66,7 +73,7 @@ int main(int argc, char** argv) {
     QTimer script;
     script.setSingleShot(true);
     QObject::connect(&script, &QTimer::timeout, [&] {
-        QWidget* window = platform::WidgetOf(dlg.m_hWnd);
+        QWidget* window = platform::testing::WidgetOf(dlg.m_hWnd);
         CButton start, stop;
         CEdit count;
         start.Attach(dlg.GetDlgItem(IDOK)->m_hWnd);
@@ -75,11 +82,11 @@ int main(int argc, char** argv) {
         ok &= Save(window, out + QStringLiteral("idle.png"));
 
         count.SetWindowText(CString(u"3"));
-        start.Click();
+        Press(start);
         clock.Advance(700);
         ok &= Save(window, out + QStringLiteral("spin.png"));
         for (int pick = 0; pick < 3; ++pick) {
-            stop.Click();
+            Press(stop);
             clock.Advance(100);
             clock.Advance(300);
         }

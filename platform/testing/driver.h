@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/cstring.h"
 #include "platform/ui/wnd.h"
@@ -75,6 +76,22 @@ void ProcessEvents();
 CString ShownText(CWnd& edit);
 // Whether a push button has the look of the button that Enter presses.
 bool LooksDefault(CWnd& button);
+// Presses a push button as a click on it does; returns once its handler has run.
+void Click(CWnd& button);
+// One click on an up-down control's arrow: the up arrow for +1, the down arrow for -1.
+void ClickArrow(CWnd& upDown, int direction);
+// An edit's selection as [start, end), the caret's position twice when nothing is selected;
+// whether the user can change its text.
+std::pair<int, int> Selection(CWnd& edit);
+bool IsReadOnly(CWnd& edit);
+// A report list view's columns as the user sees them: how many, each heading and width in
+// pixels; and the extended style the program gave the list.
+int ColumnCount(CWnd& list);
+CString ColumnHeading(CWnd& list, int column);
+int ColumnWidth(CWnd& list, int column);
+DWORD ExtendedStyle(CWnd& list);
+// The icon the window shows in its caption (big) or its task button (small).
+HICON WindowIcon(CWnd& window, bool big);
 // Another window of the program takes the activation, then gives it back to window; false
 // if either did not become active.
 bool ActivateAnotherWindowAndBack(CWnd& window);

@@ -9,10 +9,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <utility>
 
 #include "platform/testing/driver.h"
+#include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/window_impl.h"
 
 namespace platform::testing {
@@ -141,6 +145,70 @@ CString ShownText(CWnd& edit) {
 bool LooksDefault(CWnd& button) {
     auto* push = qobject_cast<QPushButton*>(WidgetOf(button.m_hWnd));
     return push != nullptr && push->isDefault();
+}
+
+void Click(CWnd& button) {
+    if (auto* push = qobject_cast<QPushButton*>(WidgetOf(button.m_hWnd)))
+        push->click();
+}
+
+void ClickArrow(CWnd& upDown, int direction) {
+    QWidget* arrows = WidgetOf(upDown.m_hWnd);
+    if (arrows == nullptr || direction == 0)
+        return;
+    const Qt::ArrowType wanted = direction > 0 ? Qt::UpArrow : Qt::DownArrow;
+    for (QToolButton* arrow : arrows->findChildren<QToolButton*>())
+        if (arrow->arrowType() == wanted)
+            arrow->click();
+}
+
+std::pair<int, int> Selection(CWnd& edit) {
+    const auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit.m_hWnd));
+    if (line == nullptr)
+        return {0, 0};
+    if (!line->hasSelectedText()) {
+        const int cursor = static_cast<int>(line->cursorPosition());
+        return {cursor, cursor};
+    }
+    const int start = static_cast<int>(line->selectionStart());
+    return {start, start + static_cast<int>(line->selectedText().size())};
+}
+
+bool IsReadOnly(CWnd& edit) {
+    const auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit.m_hWnd));
+    return line != nullptr && line->isReadOnly();
+}
+
+namespace {
+const QTreeWidget* ListWidget(CWnd& list) {
+    return qobject_cast<QTreeWidget*>(WidgetOf(list.m_hWnd));
+}
+}  // namespace
+
+int ColumnCount(CWnd& list) {
+    const QTreeWidget* view = ListWidget(list);
+    return view ? view->columnCount() : 0;
+}
+
+CString ColumnHeading(CWnd& list, int column) {
+    const QTreeWidget* view = ListWidget(list);
+    return view ? FromQString(view->headerItem()->text(column)) : CString();
+}
+
+int ColumnWidth(CWnd& list, int column) {
+    const QTreeWidget* view = ListWidget(list);
+    return view ? view->columnWidth(column) : 0;
+}
+
+DWORD ExtendedStyle(CWnd& list) {
+    const auto* adapter = AdapterOf<ListAdapter>(list.m_hWnd);
+    return adapter ? adapter->ExtendedStyle() : 0;
+}
+
+HICON WindowIcon(CWnd& window, bool big) {
+    if (window.m_hWnd == nullptr)
+        return nullptr;
+    return big ? window.m_hWnd->iconBig : window.m_hWnd->iconSmall;
 }
 
 bool ActivateAnotherWindowAndBack(CWnd& window) {

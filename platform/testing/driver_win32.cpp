@@ -255,6 +255,69 @@ bool LooksDefault(CWnd& button) {
            (::GetWindowLongPtrW(button.m_hWnd, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
 }
 
+void Click(CWnd& button) {
+    if (button.m_hWnd != nullptr)
+        ::SendMessageW(button.m_hWnd, BM_CLICK, 0, 0);
+}
+
+void ClickArrow(CWnd& upDown, int direction) {
+    // The control steps itself, wrap, range and buddy text included.
+    if (upDown.m_hWnd == nullptr || direction == 0)
+        return;
+    RECT area{};
+    ::GetClientRect(upDown.m_hWnd, &area);
+    const int x = area.right / 2;
+    const int y = direction > 0 ? area.bottom / 4 : area.bottom * 3 / 4;
+    ::SendMessageW(upDown.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageW(upDown.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+std::pair<int, int> Selection(CWnd& edit) {
+    DWORD from = 0;
+    DWORD to = 0;
+    if (edit.m_hWnd != nullptr)
+        ::SendMessageW(edit.m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                       reinterpret_cast<LPARAM>(&to));
+    return {static_cast<int>(from), static_cast<int>(to)};
+}
+
+bool IsReadOnly(CWnd& edit) {
+    return (edit.GetStyle() & ES_READONLY) != 0;
+}
+
+int ColumnCount(CWnd& list) {
+    const auto header = reinterpret_cast<HWND>(::SendMessageW(list.m_hWnd, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+CString ColumnHeading(CWnd& list, int column) {
+    wchar_t text[260] = {};
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = text;
+    col.cchTextMax = static_cast<int>(std::size(text));
+    if (!::SendMessageW(list.m_hWnd, LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                        reinterpret_cast<LPARAM>(&col)))
+        return CString();
+    return CString(reinterpret_cast<const char16_t*>(text));
+}
+
+int ColumnWidth(CWnd& list, int column) {
+    return static_cast<int>(
+        ::SendMessageW(list.m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+}
+
+DWORD ExtendedStyle(CWnd& list) {
+    return static_cast<DWORD>(::SendMessageW(list.m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+}
+
+HICON WindowIcon(CWnd& window, bool big) {
+    if (window.m_hWnd == nullptr)
+        return nullptr;
+    return reinterpret_cast<HICON>(
+        ::SendMessageW(window.m_hWnd, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
+}
+
 bool ActivateAnotherWindowAndBack(CWnd& window) {
     const HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
                                          nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);

@@ -71,17 +71,6 @@ void InstallToolkitClock();
 // The layer's entry, for the executable's main. The toolkit sees only the program's name;
 // the arguments change nothing but the restart command.
 int RunApplication(int argc, char** argv);
-// The restart command registered with session management, for tests: the program, its
-// arguments, the restart switch and the identifier.
-CString RestartCommandLine();
-bool ShellManagerExists();
-bool ControlContainerEnabled();
-// The last help request: context and help file.
-struct HelpRequest {
-    DWORD context = 0;
-    CString helpFile;
-};
-HelpRequest LastHelpRequest();
 // Forgets a quit request, for a test that runs the program's start-up more than once.
 void ClearQuitRequest();
 bool QuitRequested();

@@ -4,25 +4,13 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/recorded.h"
 
 namespace {
 CWinApp* g_app = nullptr;
-bool g_shellManager = false;
-bool g_controlContainer = false;
-platform::HelpRequest g_lastHelp;
 }  // namespace
 
 namespace platform {
-bool ShellManagerExists() {
-    return g_shellManager;
-}
-bool ControlContainerEnabled() {
-    return g_controlContainer;
-}
-HelpRequest LastHelpRequest() {
-    return g_lastHelp;
-}
-
 void NameApplication(CWinApp& app, const CString& exeBaseName, const CString& helpFilePath) {
     app.m_pszExeName = exeBaseName;
     if (app.m_pszAppName.IsEmpty())
@@ -79,18 +67,19 @@ void CWinApp::OnHelp() {
     if (context == 0x20000)
         if (auto* main = dynamic_cast<CDialog*>(m_pMainWnd))
             context += main->GetTemplateId();
-    g_lastHelp = platform::HelpRequest{context, m_pszHelpFilePath};
+    platform::Recorded().helpContext = context;
+    platform::Recorded().helpFile = m_pszHelpFilePath;
     // There is no help engine here: the request always fails.
     AfxMessageBox(platform::LoadString(platform::IDS_FAILED_TO_LAUNCH_HELP));
 }
 
 void AfxEnableControlContainer(void*) {
-    g_controlContainer = true;
+    platform::Recorded().controlContainer = true;
 }
 
 CShellManager::CShellManager() {
-    g_shellManager = true;
+    platform::Recorded().shellManager = true;
 }
 CShellManager::~CShellManager() {
-    g_shellManager = false;
+    platform::Recorded().shellManager = false;
 }

@@ -78,7 +78,6 @@ class CWnd : public CCmdTarget {
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
     HICON SetIcon(HICON icon, BOOL big);
-    HICON GetIcon(BOOL big) const;
 
     // Arming an armed id restarts it; every expiry sends WM_TIMER with the id.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* callback);

@@ -21,7 +21,7 @@ QAccessibleInterface* Interface(QWidget* widget) {
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 QAccessibleInterface* Interface(const CWnd& control) {
-    return Interface(platform::WidgetOf(control.m_hWnd));
+    return Interface(platform::testing::WidgetOf(control.m_hWnd));
 }
 QString Name(QAccessibleInterface* i) {
     return i ? i->text(QAccessible::Name) : QStringLiteral("<no interface>");
@@ -39,9 +39,9 @@ class AccessibleTest : public QtDialogTest {
   protected:
     AccessibleTest() { QAccessible::setActive(true); }
     void Draw() {
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
     }
     std::string Roster() const {
@@ -69,8 +69,8 @@ TEST_F(AccessibleTest, EditsAreNamedByTheLabelsAboveThem) {
         ASSERT_NE(countLabel, nullptr) << "the count field is labelled by a label";
         EXPECT_EQ(nameLabel->text(), QStringLiteral("Name："));
         EXPECT_EQ(countLabel->text(), QStringLiteral("Count:"));
-        EXPECT_EQ(nameLabel->buddy(), platform::WidgetOf(readout.m_hWnd));
-        EXPECT_EQ(countLabel->buddy(), platform::WidgetOf(count.m_hWnd));
+        EXPECT_EQ(nameLabel->buddy(), platform::testing::WidgetOf(readout.m_hWnd));
+        EXPECT_EQ(countLabel->buddy(), platform::testing::WidgetOf(count.m_hWnd));
 
         // The value is what the field holds, apart from its name.
         readout.SetWindowText(CString(u"12 Ann"));
@@ -112,7 +112,7 @@ TEST_F(AccessibleTest, EveryButtonIsNamedByItsTextAndDescribedInWords) {
 TEST_F(AccessibleTest, CountIsASpinButtonOverItsRange) {
     CLumivoDlg dlg;
     Run(dlg, Roster(), [&] {
-        QWidget* field = platform::WidgetOf(count.m_hWnd);
+        QWidget* field = platform::testing::WidgetOf(count.m_hWnd);
         QAccessibleInterface* i = Interface(field);
         ASSERT_NE(i, nullptr);
         EXPECT_EQ(i->role(), QAccessible::SpinBox);
@@ -234,10 +234,10 @@ TEST_F(AccessibleTest, WinnersListIsATableOfNamedCells) {
         }
 
         count.SetWindowText(CString(u"2"));
-        start.Click();
+        platform::testing::Click(start);
         for (int pick = 0; pick < 2; ++pick) {
             clock.Advance(CLumivoDlg::kTickMs);
-            stop.Click();
+            platform::testing::Click(stop);
             clock.Advance(CLumivoDlg::kTickMs);
         }
         ASSERT_EQ(winners.GetItemCount(), 2);
@@ -262,7 +262,7 @@ TEST_F(AccessibleTest, WinnersListIsATableOfNamedCells) {
 
         // Tab to the list: the reader is put on the first row's first cell, and the
         // first arrow moves on from there.
-        QWidget* view = platform::WidgetOf(winners.m_hWnd);
+        QWidget* view = platform::testing::WidgetOf(winners.m_hWnd);
         a11y::Recorded().clear();
         view->setFocus(Qt::TabFocusReason);
         auto focusTold = [&] {
@@ -278,7 +278,7 @@ TEST_F(AccessibleTest, WinnersListIsATableOfNamedCells) {
         EXPECT_EQ(focusTold(), std::vector<std::string>{"No: " + Cell(1, 0)});
 
         // A new draw empties the list, and the table with it.
-        start.Click();
+        platform::testing::Click(start);
         EXPECT_EQ(winners.GetItemCount(), 0);
         EXPECT_EQ(table->rowCount(), 0);
         EXPECT_EQ(table->cellAt(0, 0), nullptr);
@@ -322,11 +322,11 @@ TEST_F(AccessibleTest, PlatformPairsEditsWithLabelsByWhereTheyStand) {
         EXPECT_EQ(name(102), QString()) << "a label far off labels nothing";
         EXPECT_EQ(name(103), QStringLiteral("R&D:"));
         EXPECT_EQ(name(104), QString()) << "a label above must share the left edge";
-        for (QLabel* label : platform::WidgetOf(dlg.m_hWnd)->findChildren<QLabel*>()) {
+        for (QLabel* label : platform::testing::WidgetOf(dlg.m_hWnd)->findChildren<QLabel*>()) {
             if (label->text() == QStringLiteral("R&D:")) {
                 EXPECT_EQ(label->buddy(), nullptr) << "a literal ampersand stays a character";
             } else if (label->text() == QStringLiteral("&First:")) {
-                EXPECT_EQ(label->buddy(), platform::WidgetOf(dlg.GetDlgItem(100)->m_hWnd));
+                EXPECT_EQ(label->buddy(), platform::testing::WidgetOf(dlg.GetDlgItem(100)->m_hWnd));
             }
         }
         dlg.EndDialog(IDOK);

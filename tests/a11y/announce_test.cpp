@@ -9,7 +9,7 @@ using namespace testing_ui;
 
 class AnnounceTest : public QtDialogTest {
   protected:
-    QObject* ReadoutWidget() const { return platform::WidgetOf(readout.m_hWnd); }
+    QObject* ReadoutWidget() const { return platform::testing::WidgetOf(readout.m_hWnd); }
 };
 
 TEST_F(AnnounceTest, ADrawIsAnnouncedOnceAtEachStepAndTheSpinIsSilent) {
@@ -46,13 +46,13 @@ TEST_F(AnnounceTest, ADrawIsAnnouncedOnceAtEachStepAndTheSpinIsSilent) {
                 [&](std::uint32_t) { announcedAtHold.push_back(a11y::Announcements().size()); });
             QWidget* focused = QApplication::focusWidget();
 
-            start.Click();
+            platform::testing::Click(start);
             std::vector<std::string> expected{c.started};
             const int picks = std::min(std::stoi(c.count), c.participants);
             for (int pick = 1; pick <= picks; ++pick) {
                 clock.Advance(3 * CLumivoDlg::kTickMs);  // a few names go by
                 const std::string shown = Readout();
-                stop.Click();
+                platform::testing::Click(stop);
                 clock.Advance(CLumivoDlg::kTickMs);
                 expected.push_back("Winner " + std::to_string(pick) + " of " + c.count + ": " +
                                    shown + ".");

@@ -37,7 +37,7 @@ class Probe : public QtDialogTest {
                 std::printf("layout control%d %d %d %d %d\n", index++, r.x(), r.y(), r.width(),
                             r.height());
             }
-            const QWidget* shown = platform::WidgetOf(readout.m_hWnd);
+            const QWidget* shown = platform::testing::WidgetOf(readout.m_hWnd);
             std::printf("layout readout-font-px %d\n", QFontInfo(shown->font()).pixelSize());
         });
         std::fflush(stdout);

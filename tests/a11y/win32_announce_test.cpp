@@ -45,12 +45,12 @@ TEST_F(Win32AnnounceTest, EachStepRaisesOneLiveRegionEventAndTheSpinNone) {
         ASSERT_TRUE(recorder.Hooked());
         clock.OnSleep([&](std::uint32_t) { m_names.push_back(NameOf(AnnouncementWindow())); });
         std::vector<std::wstring> expected{L"Draw started: 3 winners."};
-        start.Click();
+        platform::testing::Click(start);
         m_names.push_back(NameOf(AnnouncementWindow()));
         for (int pick = 1; pick <= 3; ++pick) {
             clock.Advance(3 * CLumivoDlg::kTickMs);  // a few names go by
             const std::string shown = Readout();
-            stop.Click();
+            platform::testing::Click(stop);
             clock.Advance(CLumivoDlg::kTickMs);
             expected.push_back(L"Winner " + std::to_wstring(pick) + L" of 3: " + Wide(shown) +
                                L".");

@@ -270,9 +270,9 @@ TEST_F(Win32QuietReadoutTest, TheSpinSendsTheReadoutNothingAndItIsReadEveryTick)
         EventRecorder events;
         TextMessageCounter sent;
         ASSERT_TRUE(events.Hooked() && sent.Hooked());
-        start.Click();
+        platform::testing::Click(start);
         EXPECT_GT(SpinAndRead(30, ReadoutTexts(kRecords)).size(), 1u) << "the readout spun";
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
         ExpectWinnerRead();
         platform::testing::ProcessEvents();
@@ -290,7 +290,7 @@ TEST_F(Win32QuietReadoutTest, AnnouncedAgainTheEditTakesTheTextOnceAndEveryTextA
         TextMessageCounter sent;
         ASSERT_TRUE(sent.Hooked());
         std::vector<int> sentSoFar;
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(3 * CLumivoDlg::kTickMs);
         const std::string shown = Readout();
         sentSoFar.push_back(sent.Count());

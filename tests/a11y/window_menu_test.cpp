@@ -84,7 +84,7 @@ TEST_F(WindowMenuA11yTest, OpenedFromTheKeyboardItsFirstItemIsCurrentAndTold) {
             SCOPED_TRACE(c.name);
             c.control->SetFocus();
             const OpenMenu menu = WatchWindowMenu([&] {
-                QTest::keyClick(platform::WidgetOf(c.control->m_hWnd), c.key, c.modifiers);
+                QTest::keyClick(platform::testing::WidgetOf(c.control->m_hWnd), c.key, c.modifiers);
             });
             ASSERT_TRUE(menu.seen);
             EXPECT_EQ(menu.current, "&Move");
@@ -94,7 +94,7 @@ TEST_F(WindowMenuA11yTest, OpenedFromTheKeyboardItsFirstItemIsCurrentAndTold) {
 
         // A right-click on the background: nothing is current until the pointer or a key
         // moves there.
-        QWidget* window = platform::WidgetOf(dlg.m_hWnd);
+        QWidget* window = platform::testing::WidgetOf(dlg.m_hWnd);
         const OpenMenu byMouse = WatchWindowMenu([&] {
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
                                     window->mapToGlobal(QPoint(3, 3)));
@@ -112,7 +112,8 @@ TEST_F(WindowMenuA11yTest, CopyEntryIsGreyedUntilThereAreWinnersAndACopyIsSaid) 
     Run(dlg, dir.Write("r.csv", "h\n1,Ann\n2,Bo\n3,Cy\n4,Di\n"), [&] {
         const auto openByKeys = [&] {
             return WatchWindowMenu([&] {
-                QTest::keyClick(platform::WidgetOf(start.m_hWnd), Qt::Key_Space, Qt::AltModifier);
+                QTest::keyClick(platform::testing::WidgetOf(start.m_hWnd), Qt::Key_Space,
+                                Qt::AltModifier);
             });
         };
         const std::vector<std::pair<std::string, bool>> empty = {{"&Move", true},
@@ -124,7 +125,8 @@ TEST_F(WindowMenuA11yTest, CopyEntryIsGreyedUntilThereAreWinnersAndACopyIsSaid) 
         a11y::Recorded().clear();
         dlg.SendMessage(WM_SYSCOMMAND, IDM_COPYWINNERS, 0);
         winners.SetFocus();
-        QTest::keyClick(platform::WidgetOf(winners.m_hWnd), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(platform::testing::WidgetOf(winners.m_hWnd), Qt::Key_C,
+                        Qt::ControlModifier);
         EXPECT_TRUE(a11y::Announcements().empty()) << "an empty list says nothing";
 
         for (const auto& [n, said] :
@@ -135,7 +137,8 @@ TEST_F(WindowMenuA11yTest, CopyEntryIsGreyedUntilThereAreWinnersAndACopyIsSaid) 
             EXPECT_EQ(openByKeys().items, enabled) << n << " winners";
             a11y::Recorded().clear();
             winners.SetFocus();
-            QTest::keyClick(platform::WidgetOf(winners.m_hWnd), Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(platform::testing::WidgetOf(winners.m_hWnd), Qt::Key_C,
+                            Qt::ControlModifier);
             EXPECT_EQ(a11y::Announcements(), std::vector<std::string>{said});
         }
     });

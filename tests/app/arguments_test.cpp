@@ -11,6 +11,7 @@
 #include <ostream>
 #include <tuple>
 
+#include "platform/testing/recorded.h"
 #include "real_run.h"
 
 using namespace realrun;
@@ -82,7 +83,7 @@ Seen Look(const std::string& roster, const std::vector<std::string>& arguments,
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.mainWindowSeen);
     if (restart)
-        *restart = platform::RestartCommandLine();
+        *restart = platform::testing::RestartCommandLine();
     return seen;
 }
 

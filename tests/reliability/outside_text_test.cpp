@@ -17,9 +17,9 @@ TEST_F(ReliabilityOutsideText, LongTextsShowTheirStartAndStayWhole) {
         SCOPED_TRACE(c.name);
         CLumivoDlg dlg;
         Run(dlg, dir.Write("r.csv", LongTextRoster(c)), [&] {
-            start.Click();
+            platform::testing::Click(start);
             clock.Advance(CLumivoDlg::kTickMs);
-            stop.Click();
+            platform::testing::Click(stop);
             clock.Advance(CLumivoDlg::kTickMs);
             const std::string whole = "2048 " + c.field;
             EXPECT_TRUE(readout.GetWindowText().ToUtf8() == whole)

@@ -18,6 +18,7 @@
 #include "long_texts.h"
 #include "platform/core/stdiofile.h"
 #include "platform/testing/faults.h"
+#include "platform/ui/shown_text.h"
 #include "qt_harness.h"
 
 using namespace testing_ui;
@@ -25,17 +26,17 @@ using namespace testing_ui;
 class ReliabilityPlainText : public QtDialogTest {
   protected:
     QLineEdit* ReadoutEdit() const {
-        return qobject_cast<QLineEdit*>(platform::WidgetOf(readout.m_hWnd));
+        return qobject_cast<QLineEdit*>(platform::testing::WidgetOf(readout.m_hWnd));
     }
     QTreeWidgetItem* Row(int row) const {
-        auto* list = qobject_cast<QTreeWidget*>(platform::WidgetOf(winners.m_hWnd));
+        auto* list = qobject_cast<QTreeWidget*>(platform::testing::WidgetOf(winners.m_hWnd));
         return list ? list->topLevelItem(row) : nullptr;
     }
     // Draws the one record of a roster of one line.
     void DrawTheOne() {
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
     }
 };
@@ -78,7 +79,7 @@ TEST_F(ReliabilityPlainText, MarkupShowsLiterallyInCellsTipsTitlesAndToAssistive
             QTreeWidgetItem* row = Row(0);
             ASSERT_NE(row, nullptr);
             QAccessibleInterface* list =
-                QAccessible::queryAccessibleInterface(platform::WidgetOf(winners.m_hWnd));
+                QAccessible::queryAccessibleInterface(platform::testing::WidgetOf(winners.m_hWnd));
             ASSERT_NE(list, nullptr);
             ASSERT_NE(list->tableInterface(), nullptr);
             for (int column = 0; column < 5; ++column) {

@@ -73,16 +73,16 @@ TEST_F(ReliabilitySoak, TenThousandDrawsStayConsistentAndFlat) {
                 window->setUpdatesEnabled(draws % kPaintEvery == 0);
                 count.SetWindowText(CString::FromUtf8(std::to_string(wanted)));
                 prompts.boxes.clear();
-                start.Click();
+                platform::testing::Click(start);
                 ASSERT_TRUE(dlg.IsDrawing()) << "draw " << draws;
                 for (int pick = 0; pick < picks; ++pick) {
                     clock.Advance(static_cast<std::uint64_t>(ticksOf(rng)) * CLumivoDlg::kTickMs);
-                    stop.Click();
+                    platform::testing::Click(stop);
                     clock.Advance(CLumivoDlg::kTickMs);
                     // A stop right after the hold finds nothing on show; the next tick
                     // shows a record and a second stop fixes it.
                     if (winners.GetItemCount() == pick) {
-                        stop.Click();
+                        platform::testing::Click(stop);
                         clock.Advance(CLumivoDlg::kTickMs);
                     }
                     ASSERT_EQ(winners.GetItemCount(), pick + 1)
@@ -112,7 +112,7 @@ TEST_F(ReliabilitySoak, TenThousandDrawsStayConsistentAndFlat) {
             }
             if (dlg.Pool().GetSize() == 0) {
                 prompts.boxes.clear();
-                start.Click();
+                platform::testing::Click(start);
                 EXPECT_EQ(prompts.BoxTexts(),
                           std::vector<std::string>{"No participants are left to draw."});
                 EXPECT_FALSE(dlg.IsDrawing());

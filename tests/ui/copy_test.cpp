@@ -141,11 +141,11 @@ TEST_F(CopyTest, TheMenuEntryIsGreyedWhileTheListIsEmptyAndCopiesLikeCtrlC) {
         EXPECT_EQ(Clipboard(), AsPasted({kHeader, Cell(0, 0) + "\t" + Cell(0, 1) + "\t\t\t"}));
 
         count.SetWindowText(CString(u"2"));
-        start.Click();
+        platform::testing::Click(start);
         EXPECT_EQ(winners.GetItemCount(), 0);
         EXPECT_TRUE(CopyEntryGreyed(dlg)) << "a new draw emptied the list";
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
         EXPECT_FALSE(CopyEntryGreyed(dlg)) << "the new draw's first winner, while it goes on";
         EXPECT_TRUE(dlg.IsDrawing());

@@ -33,7 +33,7 @@ class DrawTest : public DialogTest {
     std::string SpinAndStop() {
         clock.Advance(CLumivoDlg::kTickMs);
         const std::string shown = Readout();
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
         return shown;
     }
@@ -42,7 +42,7 @@ class DrawTest : public DialogTest {
 TEST_F(DrawTest, OneWinner) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(5)), [&] {
-        start.Click();
+        platform::testing::Click(start);
         EXPECT_FALSE(start.IsWindowEnabled());
         const std::string shown = SpinAndStop();
         ASSERT_EQ(winners.GetItemCount(), 1);
@@ -63,7 +63,7 @@ TEST_F(DrawTest, ThreeWinnersInPickOrder) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(10)), [&] {
         SetCount("3");
-        start.Click();
+        platform::testing::Click(start);
         std::vector<std::string> shown;
         for (int pick = 0; pick < 3; ++pick) {
             // A few spins each time: the readout moves on between them.
@@ -85,10 +85,10 @@ TEST_F(DrawTest, StopBeforeTheFirstTickFixesTheStartsOwnPick) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(50)), [&] {
         readout.SetWindowText(CString(u"before"));
-        start.Click();
+        platform::testing::Click(start);
         EXPECT_EQ(Readout(), "before") << "the start leaves the readout alone";
-        stop.Click();
-        stop.Click();  // a second stop fixes the same record
+        platform::testing::Click(stop);
+        platform::testing::Click(stop);  // a second stop fixes the same record
         clock.Advance(CLumivoDlg::kTickMs);
         ASSERT_EQ(winners.GetItemCount(), 1);
         EXPECT_EQ(Readout(), Cell(0, 0) + " " + Cell(0, 1)) << "the finalising tick shows it";
@@ -99,15 +99,15 @@ TEST_F(DrawTest, StopBeforeTheFirstTickFixesTheStartsOwnPick) {
 TEST_F(DrawTest, StopOutsideADrawChangesNothing) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(5)), [&] {
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(1000);
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
         EXPECT_EQ(winners.GetItemCount(), 0) << "the next start spins normally";
         EXPECT_NE(Readout(), "");
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();  // after the draw
+        platform::testing::Click(stop);  // after the draw
         clock.Advance(1000);
         EXPECT_EQ(winners.GetItemCount(), 1);
         EXPECT_EQ(dlg.Pool().GetSize(), 4);
@@ -118,11 +118,11 @@ TEST_F(DrawTest, SecondDrawStartsEmptyAndNeverRepeatsAWinner) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(4)), [&] {
         SetCount("2");
-        start.Click();
+        platform::testing::Click(start);
         SpinAndStop();
         SpinAndStop();
         const std::set<std::string> first = {Cell(0, 0), Cell(1, 0)};
-        start.Click();
+        platform::testing::Click(start);
         EXPECT_EQ(winners.GetItemCount(), 0) << "a new draw empties the list";
         for (int i = 0; i < 20; ++i) {
             clock.Advance(CLumivoDlg::kTickMs);
@@ -138,11 +138,11 @@ TEST_F(DrawTest, SecondDrawStartsEmptyAndNeverRepeatsAWinner) {
 TEST_F(DrawTest, AnyTimerNotificationIsATick) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
-        start.Click();
+        platform::testing::Click(start);
         dlg.SendMessage(WM_TIMER, 42, 0);
         const std::string shown = Readout();
         EXPECT_FALSE(shown.empty());
-        stop.Click();
+        platform::testing::Click(stop);
         dlg.SendMessage(WM_TIMER, 7, 0);
         ASSERT_EQ(winners.GetItemCount(), 1);
         EXPECT_EQ(Cell(0, 0) + " " + Cell(0, 1), shown);
@@ -153,9 +153,9 @@ TEST_F(DrawTest, HoldBlocksForTwoSecondsAndTheNextSpinFollowsIt) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
         SetCount("2");
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         const std::uint64_t before = clock.Now();
         clock.Advance(CLumivoDlg::kTickMs);
         EXPECT_EQ(clock.Now() - before, CLumivoDlg::kTickMs + CLumivoDlg::kHoldMs);
@@ -194,7 +194,7 @@ TEST_F(DrawTest, InputGivenDuringTheHoldIsDropped) {
         Run(dlg, dir.Write("r.csv", Roster(30)), [&] {
             SetCount(c.count);
             readout.SetFocus();
-            start.Click();
+            platform::testing::Click(start);
             clock.OnSleep([&](std::uint32_t) { c.duringHold(); });
             const std::string winner = SpinAndStop();
             clock.OnSleep(nullptr);
@@ -235,10 +235,10 @@ TEST_F(DrawTest, EmptyPoolStartsNothing) {
         CLumivoDlg dlg;
         Run(dlg, dir.Write("r.csv", c.roster), [&] {
             for (int i = 0; i < c.drawsBefore; ++i) {
-                start.Click();
+                platform::testing::Click(start);
                 SpinAndStop();
             }
-            start.Click();
+            platform::testing::Click(start);
             EXPECT_EQ(prompts.BoxTexts(), std::vector<std::string>{c.message});
             EXPECT_TRUE(start.IsWindowEnabled());
             EXPECT_FALSE(dlg.IsDrawing());
@@ -251,7 +251,7 @@ TEST_F(DrawTest, PoolRunningOutEndsTheDrawLikeAnyOther) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(2)), [&] {
         SetCount("3");
-        start.Click();
+        platform::testing::Click(start);
         SpinAndStop();
         SpinAndStop();
         EXPECT_EQ(winners.GetItemCount(), 2);
@@ -270,12 +270,12 @@ TEST_F(DrawTest, StopsBetweenPicksAreIgnored) {
     Run(dlg, dir.Write("r.csv", Roster(3)), [&] {
         SetCount("2");
         // A stop during the hold, and one after it before the next spin has shown a record.
-        clock.OnSleep([&](std::uint32_t) { stop.Click(); });
-        start.Click();
+        clock.OnSleep([&](std::uint32_t) { platform::testing::Click(stop); });
+        platform::testing::Click(start);
         SpinAndStop();
         clock.OnSleep(nullptr);
         ASSERT_EQ(winners.GetItemCount(), 1);
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(CLumivoDlg::kTickMs);
         EXPECT_EQ(winners.GetItemCount(), 1) << "that tick spins; nothing was fixed";
         EXPECT_EQ(dlg.Pool().GetSize(), 2);
@@ -289,8 +289,8 @@ TEST_F(DrawTest, LastRecordWinnerLeavesNoStopPastTheEnd) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(1)), [&] {
         SetCount("2");
-        clock.OnSleep([&](std::uint32_t) { stop.Click(); });
-        start.Click();
+        clock.OnSleep([&](std::uint32_t) { platform::testing::Click(stop); });
+        platform::testing::Click(start);
         SpinAndStop();
         clock.OnSleep(nullptr);
         clock.Advance(10 * CLumivoDlg::kTickMs);
@@ -302,9 +302,9 @@ TEST_F(DrawTest, LastRecordWinnerLeavesNoStopPastTheEnd) {
 TEST_F(DrawTest, ATickInsideTheFlushNeverFinalisesAgain) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(10)), [&] {
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         // Waiting when the finalising tick flushes the queue.
         dlg.PostMessage(WM_TIMER, CLumivoDlg::DRAW_TIMER, 0);
         dlg.PostMessage(WM_TIMER, 99, 0);
@@ -336,9 +336,9 @@ TEST_F(DrawTest, AFailureWhileFinalisingDropsThatStopAndSpinsOn) {
         roster += std::to_string(i) + ",A participant with a long name " + std::to_string(i) + "\n";
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", roster), [&] {
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         // The finalising tick's first allocation fails: memory ran out.
         platform::faults::FailAllocationAt(1);
         clock.Advance(CLumivoDlg::kTickMs);

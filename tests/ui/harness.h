@@ -3,7 +3,6 @@
 // to act inside a dialog's modal run.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/manual_clock.h"
+#include "platform/testing/scripted_prompts.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/prompts.h"
@@ -30,39 +30,7 @@ inline std::string IncompleteReadMessage(const std::string& path) {
            "now close.";
 }
 
-class ScriptedPrompts : public Prompts {
-  public:
-    // Answers for the file dialog, in order; nullopt cancels.
-    std::deque<std::optional<std::string>> files;
-    std::vector<FileDialogRequest> fileRequests;
-    std::vector<MessageBoxRequest> boxes;
-    // Runs while a box is "open", inside its modal run.
-    std::function<void(const MessageBoxRequest&)> whileBoxOpen;
-
-    int MessageBox(const MessageBoxRequest& request) override {
-        boxes.push_back(request);
-        if (whileBoxOpen)
-            whileBoxOpen(request);
-        return IDOK;
-    }
-    bool ChooseFile(const FileDialogRequest& request, CString& path) override {
-        fileRequests.push_back(request);
-        if (files.empty() || !files.front()) {
-            if (!files.empty())
-                files.pop_front();
-            return false;
-        }
-        path = CString::FromUtf8(*files.front());
-        files.pop_front();
-        return true;
-    }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& b : boxes)
-            texts.push_back(b.text.ToUtf8());
-        return texts;
-    }
-};
+using platform::testing::ScriptedPrompts;
 
 // A folder of files for one test, removed afterwards.
 class TempDir {
@@ -147,10 +115,10 @@ class DialogTest : public ::testing::Test {
     // finalising tick.
     void DrawWinners(int n) {
         count.SetWindowText(CString::FromUtf8(std::to_string(n)));
-        start.Click();
+        platform::testing::Click(start);
         for (int i = 0; i < n; ++i) {
             clock.Advance(CLumivoDlg::kTickMs);
-            stop.Click();
+            platform::testing::Click(stop);
             clock.Advance(CLumivoDlg::kTickMs);
         }
     }
@@ -169,10 +137,10 @@ class DialogTest : public ::testing::Test {
             SCOPED_TRACE(c.name);
             CLumivoDlg dlg;
             Run(dlg, dir.Write("one.csv", "No,Name,Chn Name,Tel,Flag,Club\n" + c.line + "\n"), [&] {
-                start.Click();
+                platform::testing::Click(start);
                 clock.Advance(CLumivoDlg::kTickMs);
                 EXPECT_EQ(Readout(), c.readout) << "while spinning";
-                stop.Click();
+                platform::testing::Click(stop);
                 clock.Advance(CLumivoDlg::kTickMs);
                 EXPECT_EQ(Readout(), c.readout) << "the winner";
                 ASSERT_EQ(winners.GetItemCount(), 1);

@@ -142,10 +142,10 @@ TEST_F(PaintTest, LabelsAndReadoutShowTheDialogFaceOnTheWhiteBackground) {
             EXPECT_EQ(BackgroundOf(image, around), 0xFFFFFFu) << "the background around it";
         }
         // The readout is made read-only after it was created.
-        ASSERT_TRUE(readout.GetReadOnly());
-        EXPECT_EQ(BackgroundOf(image, Inside(*platform::WidgetOf(readout.m_hWnd))), face);
-        ASSERT_FALSE(count.GetReadOnly());
-        EXPECT_EQ(BackgroundOf(image, Inside(*platform::WidgetOf(count.m_hWnd))), base);
+        ASSERT_TRUE(platform::testing::IsReadOnly(readout));
+        EXPECT_EQ(BackgroundOf(image, Inside(*platform::testing::WidgetOf(readout.m_hWnd))), face);
+        ASSERT_FALSE(platform::testing::IsReadOnly(count));
+        EXPECT_EQ(BackgroundOf(image, Inside(*platform::testing::WidgetOf(count.m_hWnd))), base);
     });
 }
 
@@ -241,9 +241,9 @@ TEST_F(PaintTest, DrawGoesOnBehindTheAboutBox) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n3,C\n4,D\n"), [&] {
         count.SetWindowText(CString(u"2"));
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         ModalWatcher watcher([&](QWidget*) {
             clock.Advance(CLumivoDlg::kTickMs);
             EXPECT_EQ(winners.GetItemCount(), 1)
@@ -264,8 +264,8 @@ TEST_F(PaintTest, DragIconIsTheWindowIcon) {
         const HICON icon = LoadIcon(IDR_MAINFRAME);
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)), icon);
-        EXPECT_EQ(dlg.GetIcon(TRUE), icon);
-        EXPECT_EQ(dlg.GetIcon(FALSE), icon);
+        EXPECT_EQ(platform::testing::WindowIcon(dlg, true), icon);
+        EXPECT_EQ(platform::testing::WindowIcon(dlg, false), icon);
         EXPECT_FALSE(window->windowIcon().isNull());
     });
 }
@@ -357,7 +357,7 @@ TEST_F(PaintTest, MinimisedWindowDrawsTheIconCentred) {
         const int x = (image.width() - cx + 1) / 2;
         const int y = (image.height() - cy + 1) / 2;
         const HICON icon = LoadIcon(IDR_MAINFRAME);
-        const QImage& expected = platform::DecodedIcon(icon).standard;
+        const QImage expected = platform::testing::StandardIconImage(icon);
         ASSERT_EQ(expected.width(), cx);
         // Every opaque, coloured pixel of the icon lands where the formula puts it (white
         // would not tell the icon from the background).
@@ -440,10 +440,10 @@ TEST_F(PaintTest, EditsShowTheFaceWhileReadOnlyOrDisabled) {
             const QPalette palette = DistinctPalette(shade);
             QApplication::setPalette(palette);
             QCoreApplication::processEvents();
-            const QImage image = platform::WidgetOf(dlg.m_hWnd)->grab().toImage();
+            const QImage image = platform::testing::WidgetOf(dlg.m_hWnd)->grab().toImage();
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.name);
-                const QWidget& edit = *platform::WidgetOf(dlg.GetDlgItem(c.id)->m_hWnd);
+                const QWidget& edit = *platform::testing::WidgetOf(dlg.GetDlgItem(c.id)->m_hWnd);
                 EXPECT_EQ(BackgroundOf(image, Inside(edit)),
                           palette.color(c.group, c.shows).rgb() & 0xFFFFFF);
             }

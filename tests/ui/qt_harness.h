@@ -5,7 +5,7 @@
 #include <QtWidgets/QApplication>
 
 #include "harness.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/testing/toolkit_qt.h"
 
 namespace testing_ui {
 
@@ -14,7 +14,7 @@ class QtDialogTest : public DialogTest {
     INT_PTR Run(CLumivoDlg& dlg, const std::optional<std::string>& rosterPath,
                 const std::function<void()>& body) {
         return DialogTest::Run(dlg, rosterPath, [&] {
-            window = platform::WidgetOf(dlg.m_hWnd);
+            window = platform::testing::WidgetOf(dlg.m_hWnd);
             body();
         });
     }

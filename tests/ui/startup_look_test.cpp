@@ -24,7 +24,7 @@ TEST_F(StartupLook, MainWindowAsTheToolkitShowsItFirst) {
 
         // The texts, styles, columns and state are StartupTest.MainWindowAsFirstShown's, on
         // both backends; here what only the toolkit's widgets tell.
-        auto* edit = qobject_cast<QLineEdit*>(platform::WidgetOf(readout.m_hWnd));
+        auto* edit = qobject_cast<QLineEdit*>(platform::testing::WidgetOf(readout.m_hWnd));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit, QApplication::focusWidget()) << "focus starts on the readout";
         EXPECT_EQ(edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);

@@ -6,11 +6,13 @@
 #endif
 
 #include <cstdio>
+#include <tuple>
 
 #include "app/lumivo_app.h"
 #include "harness.h"
 #include "platform/core/stdiofile.h"
 #include "platform/testing/faults.h"
+#include "platform/testing/recorded.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #ifdef _WIN32
@@ -96,7 +98,7 @@ TEST_F(StartupTest, MainWindowAsFirstShown) {
     Run(dlg, roster, [&] {
         EXPECT_EQ(dlg.GetWindowText(), u"Lumivo");
         EXPECT_EQ(Readout(), "");
-        EXPECT_TRUE(readout.GetReadOnly());
+        EXPECT_TRUE(platform::testing::IsReadOnly(readout));
         EXPECT_TRUE(readout.HasFocus()) << "focus starts on the readout";
         EXPECT_EQ(readout.GetStyle() & (ES_CENTER | ES_READONLY), ES_CENTER | ES_READONLY);
 
@@ -108,12 +110,12 @@ TEST_F(StartupTest, MainWindowAsFirstShown) {
 
         const char* headings[] = {"No", "Name", "Chn Name", "Tel", "Club"};
         const int widths[] = {150, 150, 150, 100, 150};
-        ASSERT_EQ(winners.GetColumnCount(), 5);
+        ASSERT_EQ(platform::testing::ColumnCount(winners), 5);
         for (int c = 0; c < 5; ++c) {
-            EXPECT_EQ(winners.GetColumnHeading(c).ToUtf8(), headings[c]);
-            EXPECT_EQ(winners.GetColumnWidth(c), widths[c]);
+            EXPECT_EQ(platform::testing::ColumnHeading(winners, c).ToUtf8(), headings[c]);
+            EXPECT_EQ(platform::testing::ColumnWidth(winners, c), widths[c]);
         }
-        EXPECT_EQ(winners.GetExtendedStyle(), 0x430u);
+        EXPECT_EQ(platform::testing::ExtendedStyle(winners), 0x430u);
         EXPECT_EQ(winners.GetItemCount(), 0);
         EXPECT_TRUE(start.IsWindowEnabled());
         EXPECT_EQ(dlg.Pool().GetSize(), 2);
@@ -175,7 +177,7 @@ TEST_F(StartupTest, CountValidation) {
             EXPECT_EQ(prompts.boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
             EXPECT_TRUE(count.HasFocus());
             int from = -1, to = -1;
-            count.GetSel(from, to);
+            std::tie(from, to) = platform::testing::Selection(count);
             EXPECT_EQ(from, 0);
             EXPECT_EQ(to, count.GetWindowText().GetLength()) << "whole text selected";
         }
@@ -185,14 +187,14 @@ TEST_F(StartupTest, CountValidation) {
 TEST_F(StartupTest, InvalidCountStartsNothingAndKeepsRows) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n3,C\n"), [&] {
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(100);
-        stop.Click();
+        platform::testing::Click(stop);
         clock.Advance(100);
         ASSERT_EQ(winners.GetItemCount(), 1);
         for (const char* bad : {"0", "11", "ab"}) {
             count.SetWindowText(CString::FromUtf8(bad));
-            start.Click();
+            platform::testing::Click(start);
             EXPECT_TRUE(start.IsWindowEnabled());
             EXPECT_EQ(winners.GetItemCount(), 1);
             EXPECT_EQ(clock.ArmedCount(), 0u);
@@ -211,7 +213,7 @@ TEST_F(StartupTest, ArrowsStepWithinOneToTen) {
         EXPECT_EQ(count.GetWindowText(), u"10");
         PressKey(Key::Up);
         EXPECT_EQ(count.GetWindowText(), u"10") << "no wrap at the top";
-        spin.Step(-1);
+        platform::testing::ClickArrow(spin, -1);
         EXPECT_EQ(count.GetWindowText(), u"9");
         count.SetWindowText(CString(u"1"));
         PressKey(Key::Down);
@@ -226,7 +228,7 @@ TEST_F(StartupTest, WaysToEndTheDialog) {
     };
     const std::vector<Case> cases = {
         {"Esc", [] { PressKey(Key::Escape); }},
-        {"close button", [this] { close.Click(); }},
+        {"close button", [this] { platform::testing::Click(close); }},
         {"close box",
          [this] {
              platform::testing::PostClose(*m_dlg);
@@ -234,7 +236,7 @@ TEST_F(StartupTest, WaysToEndTheDialog) {
          }},
         {"Esc while spinning",
          [this] {
-             start.Click();
+             platform::testing::Click(start);
              clock.Advance(100);
              PressKey(Key::Escape);
          }},
@@ -262,8 +264,8 @@ TEST_F(StartupTest, F1AsksForHelpAndReportsTheFailure) {
         PressKey(Key::F1);
         ASSERT_EQ(prompts.boxes.size(), 1u);
         EXPECT_EQ(prompts.boxes[0].text, u"Failed to launch help.");
-        EXPECT_EQ(platform::LastHelpRequest().context, 0x20000u + IDD_MAIN);
-        EXPECT_EQ(platform::LastHelpRequest().helpFile, u"/opt/lumivo/Lumivo.HLP");
+        EXPECT_EQ(platform::testing::LastHelpRequest().context, 0x20000u + IDD_MAIN);
+        EXPECT_EQ(platform::testing::LastHelpRequest().helpFile, u"/opt/lumivo/Lumivo.HLP");
     });
 }
 
@@ -350,24 +352,25 @@ TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
     } peek;
     peek.files.push_back(std::nullopt);
     peek.onChoose = [&] {
-        shellDuringRun = platform::ShellManagerExists();
-        containerDuringRun = platform::ControlContainerEnabled();
+        shellDuringRun = platform::testing::ShellManagerExists();
+        containerDuringRun = platform::testing::ControlContainerEnabled();
     };
     platform::ScopedPrompts usePeek(peek);
     EXPECT_EQ(lumivo.InitInstance(), FALSE);
     EXPECT_TRUE(shellDuringRun);
     EXPECT_TRUE(containerDuringRun);
-    EXPECT_FALSE(platform::ShellManagerExists()) << "deleted after the run";
+    EXPECT_FALSE(platform::testing::ShellManagerExists()) << "deleted after the run";
     EXPECT_EQ(lumivo.m_pMainWnd, nullptr) << "the ended dialog is the main window no more";
     EXPECT_EQ(lumivo.m_pszRegistryKey, u"Local AppWizard-Generated Applications");
     EXPECT_EQ(lumivo.m_dwRestartManagerSupportFlags, AFX_RESTART_MANAGER_SUPPORT_RESTART);
-    firstCommand = platform::RestartCommandLine();
+    firstCommand = platform::testing::RestartCommandLine();
     EXPECT_NE(firstCommand.View().find(u"/RestartByRestartManager:"), std::u16string_view::npos);
 
     platform::ClearQuitRequest();
     peek.files.push_back(std::nullopt);
     lumivo.InitInstance();
-    EXPECT_NE(platform::RestartCommandLine(), firstCommand) << "a fresh identifier each time";
+    EXPECT_NE(platform::testing::RestartCommandLine(), firstCommand)
+        << "a fresh identifier each time";
 }
 
 TEST_F(StartupTest, MainWindowHasItsTemplatesSizeInDialogUnits) {

@@ -6,7 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
-#include "platform/ui/qt/window_impl.h"
+#include "platform/testing/toolkit_qt.h"
 #include "qt_harness.h"
 
 using namespace testing_ui;
@@ -70,7 +70,7 @@ TEST_F(WindowMenuTest, WindowMenuKeysOpenItFromEveryControlAndDoNothingElse) {
             WindowMenuWatcher watcher;
             c.control->SetFocus();
             ASSERT_TRUE(c.control->HasFocus());
-            QTest::keyClick(platform::WidgetOf(c.control->m_hWnd), c.key, c.modifiers);
+            QTest::keyClick(platform::testing::WidgetOf(c.control->m_hWnd), c.key, c.modifiers);
             EXPECT_EQ(watcher.opened, c.opens ? 1 : 0);
             EXPECT_EQ(count.GetWindowText(), u"1") << "nothing typed into the count field";
             EXPECT_FALSE(dlg.IsDrawing()) << "start was not pressed";

@@ -15,6 +15,7 @@
 #include "platform/core/string_table.h"
 #include "platform/ui/qt/host.h"
 #include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/static_adapter.h"
 #include "platform/ui/qt/updown_adapter.h"
 #include "platform/ui/window_strings.h"

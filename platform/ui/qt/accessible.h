@@ -6,8 +6,6 @@
 
 #include <functional>
 
-#include "platform/ui/qt/window_impl.h"
-
 namespace platform {
 
 // Makes the layer's own kinds of window known to assistive technology; before the first

@@ -16,15 +16,16 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/startup.h"
 #include "platform/ui/qt/window_impl.h"
+#include "platform/ui/recorded.h"
 
 namespace {
 bool g_quitPending = false;
 int g_quitCode = 0;
 int g_flushDepth = 0;
 std::vector<QEventLoop*> g_loops;
-CString g_restartCommand;
 }  // namespace
 
 namespace platform {
@@ -42,9 +43,6 @@ bool QuitPending() {
 }
 int QuitCode() {
     return g_quitCode;
-}
-CString RestartCommandLine() {
-    return g_restartCommand;
 }
 bool QuitRequested() {
     return g_quitPending;
@@ -107,7 +105,7 @@ BOOL CWinApp::InitInstance() {
         command << platform::ToQString(m_pszExeName);
     command << QStringLiteral("/RestartByRestartManager:") +
                    QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    g_restartCommand = platform::FromQString(command.join(QLatin1Char(' ')));
+    platform::Recorded().restartCommand = platform::FromQString(command.join(QLatin1Char(' ')));
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QObject::connect(gui, &QGuiApplication::saveStateRequest, gui,
                          [command](QSessionManager& m) {

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "platform/ui/controls.h"
+#include "platform/ui/qt/plain_text.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 
@@ -21,10 +22,6 @@ CString ButtonAdapter::Text() const {
     return FromQString(m_button->text());
 }
 
-void ButtonAdapter::Click() {
-    m_button->click();
-}
-
 void ButtonAdapter::OnClicked(std::function<void()> clicked) {
     QObject::connect(m_button, &QPushButton::clicked, m_button, std::move(clicked));
 }
@@ -34,8 +31,3 @@ void ButtonAdapter::SetDefault(bool isDefault) {
 }
 
 }  // namespace platform
-
-void CButton::Click() {
-    if (auto* button = platform::AdapterOf<platform::ButtonAdapter>(m_hWnd))
-        button->Click();
-}

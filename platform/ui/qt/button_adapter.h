@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/control_adapter.h"
 
 namespace platform {
 
@@ -18,8 +18,7 @@ class ButtonAdapter final : public ControlAdapter {
     CString Text() const override;
     bool MenuKeysOpenWindowMenu() const override { return true; }
 
-    void Click();
-    // Runs clicked whenever the button is pressed, by the user or by Click.
+    // Runs clicked whenever the button is pressed.
     void OnClicked(std::function<void()> clicked);
     // Draws the button as the one Enter presses, or not.
     void SetDefault(bool isDefault);

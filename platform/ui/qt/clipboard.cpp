@@ -5,7 +5,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "platform/ui/clipboard.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/plain_text.h"
 
 namespace platform {
 bool CopyTextToClipboard(CWnd&, const CString& text) {

@@ -8,6 +8,7 @@
 #include "platform/ui/qt/button_adapter.h"
 #include "platform/ui/qt/edit_adapter.h"
 #include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/static_adapter.h"
 #include "platform/ui/qt/updown_adapter.h"
 #include "platform/ui/qt/window_impl.h"

@@ -5,11 +5,15 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 
+#include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/qt/accessible.h"
 #include "platform/ui/qt/button_adapter.h"
 #include "platform/ui/qt/dialog_impl.h"
 #include "platform/ui/qt/host.h"
+#include "platform/ui/qt/icon.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/updown_adapter.h"
 
 using platform::Dispatch;

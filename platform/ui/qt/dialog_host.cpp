@@ -12,6 +12,7 @@
 #include "platform/ui/qt/button_adapter.h"
 #include "platform/ui/qt/gdi_impl.h"
 #include "platform/ui/qt/host.h"
+#include "platform/ui/qt/plain_text.h"
 
 namespace platform {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/ui/qt/dialog_impl.h"
+#include "platform/ui/qt/plain_text.h"
 
 namespace platform {
 QFont TemplateFont(const DialogTemplate& t) {

@@ -4,11 +4,11 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/ui/backend.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/plain_text.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 
@@ -83,29 +83,8 @@ void EditAdapter::StyleChanged(DWORD style) {
     Align(*m_edit, style);
 }
 
-void EditAdapter::SetSel(int start, int end) {
-    const int length = static_cast<int>(m_edit->text().size());
-    if (end < 0 || end > length)
-        end = length;
-    start = std::clamp(start, 0, length);
-    m_edit->setSelection(start, end - start);
-}
-
-std::pair<int, int> EditAdapter::Sel() const {
-    if (!m_edit->hasSelectedText()) {
-        const int cursor = static_cast<int>(m_edit->cursorPosition());
-        return {cursor, cursor};
-    }
-    const int start = static_cast<int>(m_edit->selectionStart());
-    return {start, start + static_cast<int>(m_edit->selectedText().size())};
-}
-
 void EditAdapter::SelectAll() {
     m_edit->selectAll();
-}
-
-bool EditAdapter::ReadOnly() const {
-    return m_edit->isReadOnly();
 }
 
 void SelectAllText(CWnd& edit) {
@@ -114,22 +93,3 @@ void SelectAllText(CWnd& edit) {
 }
 
 }  // namespace platform
-
-using platform::AdapterOf;
-using platform::EditAdapter;
-
-void CEdit::SetSel(int start, int end) {
-    if (auto* edit = AdapterOf<EditAdapter>(m_hWnd))
-        edit->SetSel(start, end);
-}
-
-void CEdit::GetSel(int& start, int& end) const {
-    start = end = 0;
-    if (const auto* edit = AdapterOf<EditAdapter>(m_hWnd))
-        std::tie(start, end) = edit->Sel();
-}
-
-BOOL CEdit::GetReadOnly() const {
-    const auto* edit = AdapterOf<EditAdapter>(m_hWnd);
-    return edit != nullptr && edit->ReadOnly();
-}

@@ -3,9 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 
-#include <utility>
-
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/control_adapter.h"
 
 namespace platform {
 
@@ -20,12 +18,7 @@ class EditAdapter final : public ControlAdapter {
     CString Text() const override;
     void StyleChanged(DWORD style) override;
 
-    // Units start .. end - 1; end -1 or past the text means to its end.
-    void SetSel(int start, int end);
-    // The selection, or the cursor position twice.
-    std::pair<int, int> Sel() const;
     void SelectAll();
-    bool ReadOnly() const;
     void SetTextChangesAnnounced(bool announced) { m_textChangesAnnounced = announced; }
 
   private:

@@ -7,8 +7,9 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/startup.h"
-#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 

@@ -8,6 +8,8 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/qt/accessible.h"
+#include "platform/ui/qt/plain_text.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 
@@ -147,18 +149,6 @@ void ListAdapter::DeleteAllItems() {
     KeepRowsCurrent(*m_list);
 }
 
-int ListAdapter::ColumnCount() const {
-    return m_list->columnCount();
-}
-
-CString ListAdapter::ColumnHeading(int column) const {
-    return FromQString(m_list->headerItem()->text(column));
-}
-
-int ListAdapter::ColumnWidth(int column) const {
-    return m_list->columnWidth(column);
-}
-
 }  // namespace platform
 
 namespace {
@@ -170,11 +160,6 @@ platform::ListAdapter* List(HWND hWnd) {
 int CListCtrl::InsertColumn(int column, const CString& heading, int, int width, int) {
     platform::ListAdapter* list = List(m_hWnd);
     return list ? list->InsertColumn(column, heading, width) : -1;
-}
-
-DWORD CListCtrl::GetExtendedStyle() const {
-    const platform::ListAdapter* list = List(m_hWnd);
-    return list ? list->ExtendedStyle() : 0;
 }
 
 int CListCtrl::GetItemCount() const {
@@ -203,19 +188,4 @@ BOOL CListCtrl::DeleteAllItems() {
         return FALSE;
     list->DeleteAllItems();
     return TRUE;
-}
-
-int CListCtrl::GetColumnCount() const {
-    const platform::ListAdapter* list = List(m_hWnd);
-    return list ? list->ColumnCount() : 0;
-}
-
-CString CListCtrl::GetColumnHeading(int column) const {
-    const platform::ListAdapter* list = List(m_hWnd);
-    return list ? list->ColumnHeading(column) : CString();
-}
-
-int CListCtrl::GetColumnWidth(int column) const {
-    const platform::ListAdapter* list = List(m_hWnd);
-    return list ? list->ColumnWidth(column) : 0;
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/control_adapter.h"
 
 namespace platform {
 
@@ -32,6 +32,7 @@ class ListAdapter final : public ControlAdapter {
 
     // Returns the new column's index.
     int InsertColumn(int column, const CString& heading, int width);
+    // What LVM_SETEXTENDEDLISTVIEWSTYLE made of it.
     DWORD ExtendedStyle() const { return m_extendedStyle; }
     int ItemCount() const;
     // Returns the new row's index.
@@ -39,9 +40,6 @@ class ListAdapter final : public ControlAdapter {
     bool SetItemText(int item, int subItem, const CString& text);
     CString ItemText(int item, int subItem) const;
     void DeleteAllItems();
-    int ColumnCount() const;
-    CString ColumnHeading(int column) const;
-    int ColumnWidth(int column) const;
 
   private:
     QPointer<ListView> m_list;

@@ -1,11 +1,18 @@
-// Outside text (file names, roster fields) on the toolkit's widgets: always the characters
-// it is, never markup, and never so long that laying it out stalls the window.
-#include <algorithm>
+#include "platform/ui/qt/plain_text.h"
 
-#include "platform/ui/qt/window_impl.h"
-#include "platform/ui/shown_text.h"
+#include <algorithm>
+#include <string_view>
 
 namespace platform {
+
+QString ToQString(const CString& text) {
+    return QString::fromUtf16(text.GetString(), text.GetLength());
+}
+
+CString FromQString(const QString& text) {
+    return CString(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                       static_cast<std::size_t>(text.size())));
+}
 
 QString ShownLine(const CString& text, std::size_t maxUnits) {
     const std::u16string shown = platform::ShownLine(text.View(), maxUnits);

@@ -9,6 +9,7 @@
 #include "platform/core/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/window_impl.h"
 
 using platform::FromQString;

@@ -19,7 +19,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/string_table.h"
 #include "platform/process/ending.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/window_strings.h"
 
 namespace platform {

@@ -2,6 +2,9 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/qt/edit_adapter.h"
+#include "platform/ui/qt/icon.h"
+#include "platform/ui/qt/plain_text.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 

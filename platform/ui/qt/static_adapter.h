@@ -3,7 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/control_adapter.h"
 
 namespace platform {
 

@@ -10,6 +10,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt/accessible.h"
 #include "platform/ui/qt/edit_adapter.h"
+#include "platform/ui/qt/plain_text.h"
+#include "platform/ui/qt/window_impl.h"
 
 namespace platform {
 
@@ -126,25 +128,14 @@ platform::UpDownAdapter* UpDown(HWND hWnd) {
 }  // namespace
 
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
-    CWnd* previous = GetBuddy();
-    if (platform::UpDownAdapter* updown = UpDown(m_hWnd))
-        updown->SetBuddy(buddy ? buddy->m_hWnd : nullptr);
-    return previous;
-}
-
-CWnd* CSpinButtonCtrl::GetBuddy() const {
-    const platform::UpDownAdapter* updown = UpDown(m_hWnd);
-    HWND buddy = updown ? updown->Buddy() : nullptr;
-    if (buddy == nullptr || buddy->attached.empty())
+    platform::UpDownAdapter* updown = UpDown(m_hWnd);
+    if (updown == nullptr)
         return nullptr;
-    return buddy->attached.front();
+    const HWND previous = updown->SetBuddy(buddy ? buddy->m_hWnd : nullptr);
+    return previous == nullptr || previous->attached.empty() ? nullptr : previous->attached.front();
 }
 
 void CSpinButtonCtrl::SetRange(short lower, short upper) {
-    SetRange32(lower, upper);
-}
-
-void CSpinButtonCtrl::SetRange32(int lower, int upper) {
     if (platform::UpDownAdapter* updown = UpDown(m_hWnd))
         updown->SetRange(lower, upper);
 }
@@ -153,9 +144,4 @@ void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
     const platform::UpDownAdapter* updown = UpDown(m_hWnd);
     lower = updown ? updown->Lower() : 0;
     upper = updown ? updown->Upper() : 0;
-}
-
-void CSpinButtonCtrl::Step(int delta) {
-    if (platform::UpDownAdapter* updown = UpDown(m_hWnd))
-        updown->Step(delta);
 }

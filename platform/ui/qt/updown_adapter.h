@@ -4,7 +4,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/winconst.h"
 
 namespace platform {
 

@@ -1,7 +1,6 @@
 #pragma once
 // The layer's windows on the toolkit: what a window handle refers to. Private to the layer.
 #include <QtCore/QPointer>
-#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 #include <map>
@@ -9,23 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/exceptions.h"
-#include "platform/ui/backend.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qt/control_adapter.h"
-#include "platform/ui/shown_text.h"
 #include "platform/ui/wnd.h"
 
 class CFont;
-
-// An icon resource, decoded on first use: loading it costs nothing at start-up.
-struct IconData {
-    const unsigned char* bytes = nullptr;
-    std::size_t size = 0;
-    bool decoded = false;
-    std::vector<QImage> images;
-    QImage standard;  // at the system's standard large size
-};
+class QPainter;
 
 struct WindowData {
     QPointer<QWidget> widget;
@@ -57,19 +45,6 @@ HWND WindowFromWidget(const QObject* object);
 QWidget* WidgetOf(HWND hWnd);
 // Stops the window's timers and detaches its wrappers, children first.
 void ReleaseWindow(WindowData& window);
-QIcon IconToQIcon(HICON icon);
-// The icon's images, decoding them the first time.
-const IconData& DecodedIcon(HICON icon);
-QString ToQString(const CString& text);
-CString FromQString(const QString& text);
-
-// The text's first maxUnits units (an ellipsis marks a cut) on one line: breaks and control
-// characters show as spaces.
-QString ShownLine(const CString& text, std::size_t maxUnits);
-// A tip that shows the text as it is, never as markup.
-QString PlainToolTip(const CString& text);
-// A window title that shows the text as it is (no placeholder).
-QString PlainTitle(const CString& text);
 // A window's text as its title, for windows without a text of their own kind.
 void SetTitleText(QWidget& widget, const CString& text);
 CString TitleText(const QWidget& widget);

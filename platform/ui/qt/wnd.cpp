@@ -13,11 +13,14 @@
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/qt/accessible.h"
 #include "platform/ui/qt/edit_adapter.h"
 #include "platform/ui/qt/gdi_impl.h"
+#include "platform/ui/qt/icon.h"
+#include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/window_impl.h"
 
 int MulDiv(int a, int b, int c) {
@@ -59,15 +62,6 @@ void InstallClock() {
 Q_COREAPP_STARTUP_FUNCTION(InstallClock)
 
 namespace platform {
-
-QString ToQString(const CString& text) {
-    return QString::fromUtf16(text.GetString(), text.GetLength());
-}
-
-CString FromQString(const QString& text) {
-    return CString(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                       static_cast<std::size_t>(text.size())));
-}
 
 HWND WindowFromWidget(const QObject* object) {
     if (object == nullptr)
@@ -341,12 +335,6 @@ CFont* CWnd::GetFont() const {
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
-}
-
-HICON CWnd::GetIcon(BOOL big) const {
-    if (m_hWnd == nullptr)
-        return nullptr;
-    return big ? m_hWnd->iconBig : m_hWnd->iconSmall;
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {

@@ -10,11 +10,11 @@
 #include "platform/core/clock.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/recorded.h"
 #include "platform/ui/win32/window.h"
 
 namespace {
 int g_quitCode = 0;
-CString g_restartCommand;
 // The program's own arguments, for the restart command; they change nothing else.
 CString g_arguments;
 
@@ -185,9 +185,6 @@ void ClearQuitRequest() {
     }
     g_quitCode = 0;
 }
-CString RestartCommandLine() {
-    return g_restartCommand;
-}
 
 CDialog* ActiveDialog() {
     win32::WindowInfo* info = win32::Find(::GetActiveWindow());
@@ -221,7 +218,7 @@ BOOL CWinApp::InitInstance() {
     arguments += u"/RestartByRestartManager:";
     arguments += NewIdentifier().View();
     ::RegisterApplicationRestart(platform::win32::Wide(arguments).c_str(), 0);
-    g_restartCommand = m_pszExeName + u" " + arguments.View();
+    platform::Recorded().restartCommand = m_pszExeName + u" " + arguments.View();
     return TRUE;
 }
 

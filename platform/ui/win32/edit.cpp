@@ -1,10 +1,9 @@
-// Edits: the wrapper's calls, and what the layer does for an edit beyond the system's own
-// control (a long outside text, a new style, a text whose changes are not announced).
+// Edits: what the layer does for an edit beyond the system's own control (a long outside
+// text, a new style, a text whose changes are not announced, the whole text selected).
 #include <algorithm>
 #include <string>
 
 #include "platform/ui/backend.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/shown_text.h"
 #include "platform/ui/win32/accessible.h"
 #include "platform/ui/win32/window.h"
@@ -266,22 +265,3 @@ void SelectAllText(CWnd& edit) {
         ::SendMessageW(edit.m_hWnd, EM_SETSEL, 0, -1);
 }
 }  // namespace platform
-
-void CEdit::SetSel(int start, int end) {
-    if (m_hWnd != nullptr)
-        ::SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), end);
-}
-
-void CEdit::GetSel(int& start, int& end) const {
-    DWORD from = 0;
-    DWORD to = 0;
-    if (m_hWnd != nullptr)
-        ::SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
-                       reinterpret_cast<LPARAM>(&to));
-    start = static_cast<int>(from);
-    end = static_cast<int>(to);
-}
-
-BOOL CEdit::GetReadOnly() const {
-    return (GetStyle() & ES_READONLY) != 0;
-}

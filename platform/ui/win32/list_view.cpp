@@ -26,10 +26,6 @@ int CListCtrl::InsertColumn(int column, const CString& heading, int format, int 
                                            reinterpret_cast<LPARAM>(&col)));
 }
 
-DWORD CListCtrl::GetExtendedStyle() const {
-    return static_cast<DWORD>(::SendMessageW(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
-}
-
 int CListCtrl::GetItemCount() const {
     return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
 }
@@ -71,26 +67,4 @@ CString CListCtrl::GetItemText(int item, int subItem) const {
 
 BOOL CListCtrl::DeleteAllItems() {
     return static_cast<BOOL>(::SendMessageW(m_hWnd, LVM_DELETEALLITEMS, 0, 0));
-}
-
-int CListCtrl::GetColumnCount() const {
-    const auto header = reinterpret_cast<HWND>(::SendMessageW(m_hWnd, LVM_GETHEADER, 0, 0));
-    return header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-}
-
-CString CListCtrl::GetColumnHeading(int column) const {
-    wchar_t text[260] = {};
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT;
-    col.pszText = text;
-    col.cchTextMax = static_cast<int>(std::size(text));
-    if (!::SendMessageW(m_hWnd, LVM_GETCOLUMNW, static_cast<WPARAM>(column),
-                        reinterpret_cast<LPARAM>(&col)))
-        return CString();
-    return CString(reinterpret_cast<const char16_t*>(text));
-}
-
-int CListCtrl::GetColumnWidth(int column) const {
-    return static_cast<int>(
-        ::SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }

@@ -302,13 +302,6 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
                                                   reinterpret_cast<LPARAM>(icon)));
 }
 
-HICON CWnd::GetIcon(BOOL big) const {
-    if (m_hWnd == nullptr)
-        return nullptr;
-    return reinterpret_cast<HICON>(
-        ::SendMessageW(m_hWnd, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
-}
-
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
     if (m_hWnd == nullptr)
         return 0;

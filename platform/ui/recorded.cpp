@@ -1,0 +1,8 @@
+#include "platform/ui/recorded.h"
+
+namespace platform {
+RecordedRequests& Recorded() {
+    static RecordedRequests recorded;
+    return recorded;
+}
+}  // namespace platform
