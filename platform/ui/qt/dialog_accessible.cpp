@@ -4,8 +4,8 @@
 
 #include "platform/ui/qt/accessible_kinds.h"
 #include "platform/ui/qt/host.h"
-#include "platform/ui/qt/static_adapter.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/static.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 namespace {

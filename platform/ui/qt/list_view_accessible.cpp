@@ -10,7 +10,7 @@
 
 #include "platform/core/strings.h"
 #include "platform/ui/qt/accessible_kinds.h"
-#include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/plain_text.h"
 
 namespace platform {

@@ -10,8 +10,8 @@
 #include "platform/core/crt.h"
 #include "platform/ui/qt/accessible_kinds.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/updown_adapter.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/up_down.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 namespace {
