@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "platform/testing/driver.h"
-#include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform::testing {
 namespace {

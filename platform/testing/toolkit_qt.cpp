@@ -1,7 +1,7 @@
 #include "platform/testing/toolkit_qt.h"
 
 #include "platform/ui/qt/icon.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform::testing {
 QWidget* WidgetOf(HWND window) {

@@ -18,7 +18,7 @@
 #include "platform/ui/prompts.h"
 #include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/startup.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 #include "platform/ui/recorded.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/accessible.h"
-#include "platform/ui/qt/button_adapter.h"
+#include "platform/ui/qt/button.h"
 #include "platform/ui/qt/dialog_impl.h"
 #include "platform/ui/qt/host.h"
 #include "platform/ui/qt/icon.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/updown_adapter.h"
+#include "platform/ui/qt/up_down.h"
 
 using platform::Dispatch;
 using platform::FromQString;

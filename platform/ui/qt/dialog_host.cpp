@@ -9,7 +9,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/qt/accessible.h"
-#include "platform/ui/qt/button_adapter.h"
+#include "platform/ui/qt/button.h"
 #include "platform/ui/qt/gdi_impl.h"
 #include "platform/ui/qt/host.h"
 #include "platform/ui/qt/plain_text.h"

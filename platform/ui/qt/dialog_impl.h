@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 // The template's font: "MS Shell Dlg" is the desktop's default sans-serif.

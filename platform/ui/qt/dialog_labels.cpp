@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "platform/ui/qt/dialog_impl.h"
-#include "platform/ui/qt/edit_adapter.h"
-#include "platform/ui/qt/static_adapter.h"
+#include "platform/ui/qt/edit.h"
+#include "platform/ui/qt/static.h"
 
 namespace platform {
 namespace {

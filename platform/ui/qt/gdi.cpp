@@ -9,7 +9,7 @@
 #include "platform/ui/qt/gdi_impl.h"
 #include "platform/ui/qt/icon.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 using platform::BinaryResource;
 using platform::FindBinaryResource;

@@ -2,7 +2,7 @@
 // The toolkit widgets behind the layer's windows. Private to the layer.
 #include <QtWidgets/QWidget>
 
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 

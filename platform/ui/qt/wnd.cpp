@@ -17,11 +17,11 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/qt/accessible.h"
-#include "platform/ui/qt/edit_adapter.h"
+#include "platform/ui/qt/edit.h"
 #include "platform/ui/qt/gdi_impl.h"
 #include "platform/ui/qt/icon.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 int MulDiv(int a, int b, int c) {
     if (c == 0)

@@ -1,17 +1,17 @@
-#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/qt/control.h"
 
 #include <QtWidgets/QWidget>
 
 #include <memory>
 #include <string_view>
 
-#include "platform/ui/qt/button_adapter.h"
-#include "platform/ui/qt/edit_adapter.h"
-#include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/button.h"
+#include "platform/ui/qt/edit.h"
+#include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/static_adapter.h"
-#include "platform/ui/qt/updown_adapter.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/static.h"
+#include "platform/ui/qt/up_down.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 

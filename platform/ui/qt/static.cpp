@@ -1,10 +1,10 @@
-#include "platform/ui/qt/static_adapter.h"
+#include "platform/ui/qt/static.h"
 
 #include "platform/ui/gdi.h"
-#include "platform/ui/qt/edit_adapter.h"
+#include "platform/ui/qt/edit.h"
 #include "platform/ui/qt/icon.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/qt/updown_adapter.h"
+#include "platform/ui/qt/up_down.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QToolButton>
@@ -9,9 +9,9 @@
 #include "platform/core/crt.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt/accessible.h"
-#include "platform/ui/qt/edit_adapter.h"
+#include "platform/ui/qt/edit.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/qt/control.h"
 #include "platform/ui/winconst.h"
 
 namespace platform {

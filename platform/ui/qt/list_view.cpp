@@ -1,4 +1,4 @@
-#include "platform/ui/qt/list_adapter.h"
+#include "platform/ui/qt/list_view.h"
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
@@ -9,7 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt/accessible.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 

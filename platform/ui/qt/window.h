@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ui/menu.h"
-#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/qt/control.h"
 #include "platform/ui/wnd.h"
 
 class CFont;

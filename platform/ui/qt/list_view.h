@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/qt/control.h"
 
 namespace platform {
 

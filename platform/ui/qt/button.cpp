@@ -1,9 +1,9 @@
-#include "platform/ui/qt/button_adapter.h"
+#include "platform/ui/qt/button.h"
 
 #include <utility>
 
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/qt/edit_adapter.h"
+#include "platform/ui/qt/edit.h"
 
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
@@ -8,7 +8,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/accessible.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 namespace platform {
 

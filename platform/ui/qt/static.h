@@ -3,7 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 
-#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/qt/control.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/plain_text.h"
-#include "platform/ui/qt/window_impl.h"
+#include "platform/ui/qt/window.h"
 
 using platform::FromQString;
 using platform::ToQString;

@@ -3,7 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 
-#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/qt/control.h"
 
 namespace platform {
 
