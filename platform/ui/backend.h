@@ -1,6 +1,8 @@
 #pragma once
 // What the backend-free parts of the layer ask of the window backend. Private to the layer.
 #include <cstddef>
+#include <functional>
+#include <map>
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
@@ -36,4 +38,11 @@ void NameApplication(CWinApp& app, const CString& exeBaseName, const CString& he
 int RunApplicationObject(CWinApp& app);
 // Selects the whole text of an edit control, as a failed validation leaves it.
 void SelectAllText(CWnd& edit);
+
+// A window's timers: id -> the clock's handle. Arming an armed id restarts it; every expiry
+// calls tick. The id, or 0 when the clock could not arm it.
+using WindowTimers = std::map<UINT_PTR, int>;
+UINT_PTR ArmTimer(WindowTimers& timers, UINT_PTR id, UINT elapseMs, std::function<void()> tick);
+BOOL DisarmTimer(WindowTimers& timers, UINT_PTR id);
+void DisarmTimers(WindowTimers& timers);
 }  // namespace platform

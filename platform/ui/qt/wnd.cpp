@@ -10,7 +10,6 @@
 #include <new>
 #include <optional>
 
-#include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
@@ -159,9 +158,7 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void ReleaseWindow(WindowData& window) {
     for (auto& child : window.children)
         ReleaseWindow(*child);
-    for (const auto& [id, handle] : window.timers)
-        CurrentClock().StopTimer(handle);
-    window.timers.clear();
+    DisarmTimers(window.timers);
     for (CWnd* wrapper : window.attached)
         wrapper->m_hWnd = nullptr;
     window.attached.clear();
@@ -352,24 +349,13 @@ HICON CWnd::GetIcon(BOOL big) const {
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
     if (m_hWnd == nullptr)
         return 0;
-    auto& timers = m_hWnd->timers;
-    if (auto it = timers.find(id); it != timers.end())
-        platform::CurrentClock().StopTimer(it->second);
-    HWND hWnd = m_hWnd;
-    timers[id] = platform::CurrentClock().StartTimer(
-        elapseMs, [hWnd, id] { Dispatch(hWnd, WM_TIMER, static_cast<WPARAM>(id), 0); });
-    return id;
+    const HWND hWnd = m_hWnd;
+    return platform::ArmTimer(m_hWnd->timers, id, elapseMs,
+                              [hWnd, id] { Dispatch(hWnd, WM_TIMER, static_cast<WPARAM>(id), 0); });
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id) {
-    if (m_hWnd == nullptr)
-        return FALSE;
-    auto it = m_hWnd->timers.find(id);
-    if (it == m_hWnd->timers.end())
-        return FALSE;
-    platform::CurrentClock().StopTimer(it->second);
-    m_hWnd->timers.erase(it);
-    return TRUE;
+    return m_hWnd != nullptr && platform::DisarmTimer(m_hWnd->timers, id);
 }
 
 void CWnd::GetClientRect(LPRECT rect) const {
