@@ -88,53 +88,66 @@ CString TitleText(const QWidget& widget) {
     return FromQString(title);
 }
 
+namespace {
+LRESULT SetTextMessage(HWND hWnd, QWidget& widget, const CString& text) {
+    if (ControlAdapter* control = hWnd->adapter.get())
+        control->SetText(text);
+    else
+        SetTitleText(widget, text);
+    return TRUE;
+}
+
+LRESULT SetFontMessage(HWND hWnd, QWidget& widget, CFont* font, bool redraw) {
+    hWnd->font = font;
+    if (font != nullptr && font->GetData() != nullptr)
+        widget.setFont(font->GetData()->font);
+    if (redraw)
+        widget.update();
+    return 0;
+}
+
+LRESULT SetIconMessage(HWND hWnd, QWidget& widget, bool big, HICON icon) {
+    HICON& slot = big ? hWnd->iconBig : hWnd->iconSmall;
+    const HICON previous = slot;
+    slot = icon;
+    // A hidden window takes its icon when it is shown (see the modal run): decoding waits.
+    if (widget.isWindow() && widget.isVisible())
+        widget.setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
+    return reinterpret_cast<LRESULT>(previous);
+}
+
+LRESULT SysCommandMessage(HWND hWnd, QWidget& widget, WPARAM command) {
+    switch (command & 0xFFF0) {
+        case SC_CLOSE:
+            return Dispatch(hWnd, WM_CLOSE, 0, 0);
+        case SC_MOVE:
+            if (QWindow* window = widget.windowHandle())
+                window->startSystemMove();
+            return 0;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
 // What a window does with a message that no map entry takes.
 LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     QWidget* widget = WidgetOf(hWnd);
     if (widget == nullptr)
         return 0;
-    ControlAdapter* control = hWnd->adapter.get();
-    if (control != nullptr)
+    if (ControlAdapter* control = hWnd->adapter.get())
         if (const std::optional<LRESULT> result = control->HandleMessage(message, wParam, lParam))
             return *result;
     switch (message) {
-        case WM_SETTEXT: {
-            const CString& text = *reinterpret_cast<const CString*>(lParam);
-            if (control != nullptr)
-                control->SetText(text);
-            else
-                SetTitleText(*widget, text);
-            return TRUE;
-        }
-        case WM_SETFONT: {
-            auto* font = reinterpret_cast<CFont*>(wParam);
-            hWnd->font = font;
-            if (font != nullptr && font->GetData() != nullptr)
-                widget->setFont(font->GetData()->font);
-            if (lParam)
-                widget->update();
-            return 0;
-        }
-        case WM_SETICON: {
-            HICON previous = wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall;
-            HICON icon = reinterpret_cast<HICON>(lParam);
-            (wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall) = icon;
-            // A hidden window takes its icon when it is shown (see DoModal): decoding waits.
-            if (widget->isWindow() && widget->isVisible())
-                widget->setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
-            return reinterpret_cast<LRESULT>(previous);
-        }
+        case WM_SETTEXT:
+            return SetTextMessage(hWnd, *widget, *reinterpret_cast<const CString*>(lParam));
+        case WM_SETFONT:
+            return SetFontMessage(hWnd, *widget, reinterpret_cast<CFont*>(wParam), lParam != 0);
+        case WM_SETICON:
+            return SetIconMessage(hWnd, *widget, wParam == ICON_BIG,
+                                  reinterpret_cast<HICON>(lParam));
         case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
-                case SC_CLOSE:
-                    return Dispatch(hWnd, WM_CLOSE, 0, 0);
-                case SC_MOVE:
-                    if (QWindow* window = widget->windowHandle())
-                        window->startSystemMove();
-                    return 0;
-                default:
-                    return 0;
-            }
+            return SysCommandMessage(hWnd, *widget, wParam);
         default:
             return 0;
     }
