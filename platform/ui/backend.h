@@ -38,6 +38,8 @@ void NameApplication(CWinApp& app, const CString& exeBaseName, const CString& he
 int RunApplicationObject(CWinApp& app);
 // Selects the whole text of an edit control, as a failed validation leaves it.
 void SelectAllText(CWnd& edit);
+// The command Enter gives, from a DM_GETDEFID answer: the dialog's default id, else IDOK.
+int EnterCommand(LRESULT defId);
 
 // A window's timers: id -> the clock's handle. Arming an armed id restarts it; every expiry
 // calls tick. The id, or 0 when the clock could not arm it.

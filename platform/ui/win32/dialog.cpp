@@ -126,8 +126,7 @@ void ShowDefaultButton(HWND dialog) {
     const bool onButton =
         focus != nullptr && ::GetParent(focus) == dialog &&
         (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
-    const LRESULT def = ::SendMessageW(dialog, DM_GETDEFID, 0, 0);
-    const int defId = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    const int defId = platform::EnterCommand(::SendMessageW(dialog, DM_GETDEFID, 0, 0));
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
         const LRESULT code = ::SendMessageW(child, WM_GETDLGCODE, 0, 0);
