@@ -87,7 +87,4 @@ struct HelpRequest {
     CString helpFile;
 };
 HelpRequest LastHelpRequest();
-// Forgets a quit request, for a test that runs the program's start-up more than once.
-void ClearQuitRequest();
-bool QuitRequested();
 }  // namespace platform

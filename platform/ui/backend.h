@@ -38,6 +38,8 @@ void NameApplication(CWinApp& app, const CString& exeBaseName, const CString& he
 int RunApplicationObject(CWinApp& app);
 // Selects the whole text of an edit control, as a failed validation leaves it.
 void SelectAllText(CWnd& edit);
+// A quit request waits for the next modal loop to meet it.
+bool QuitPending();
 // The command Enter gives, from a DM_GETDEFID answer: the dialog's default id, else IDOK.
 int EnterCommand(LRESULT defId);
 

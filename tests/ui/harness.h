@@ -15,6 +15,7 @@
 #include "platform/core/clock.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/manual_clock.h"
+#include "platform/testing/modal.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/prompts.h"
@@ -101,9 +102,9 @@ class TestApp : public CWinApp {
 class DialogTest : public ::testing::Test {
   protected:
     DialogTest() : m_clockScope(clock), m_promptsScope(std::in_place, prompts) {
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
     }
-    ~DialogTest() override { platform::ClearQuitRequest(); }
+    ~DialogTest() override { platform::testing::ClearQuitRequest(); }
 
     // Runs the dialog modally with the roster given; body runs inside the modal loop, then
     // the dialog is closed unless body ended it. Returns DoModal's result.

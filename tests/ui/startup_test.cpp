@@ -76,7 +76,7 @@ TEST_F(StartupTest, FileThatCannotBeOpenedShowsItsPathThenEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.boxes.clear();
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
         CLumivoDlg dlg;
         const INT_PTR result = Run(dlg, c.path, [] {});
         EXPECT_EQ(result, -1);
@@ -85,7 +85,7 @@ TEST_F(StartupTest, FileThatCannotBeOpenedShowsItsPathThenEnds) {
         EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), "Failed to open file " + c.path);
         EXPECT_EQ(prompts.boxes[0].caption, u"Lumivo");
         EXPECT_EQ(prompts.boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-        EXPECT_TRUE(platform::QuitRequested());
+        EXPECT_TRUE(platform::testing::QuitRequested());
         EXPECT_EQ(dlg.Pool().GetSize(), 0);
     }
 }
@@ -331,7 +331,7 @@ TEST_F(StartupTest, RosterThatCannotBeReadToItsEndIsNeverDrawnFrom) {
     EXPECT_EQ(dlg.Pool().GetSize(), 0);
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), IncompleteReadMessage(path));
-    EXPECT_TRUE(platform::QuitRequested());
+    EXPECT_TRUE(platform::testing::QuitRequested());
 }
 
 TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
@@ -364,7 +364,7 @@ TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
     firstCommand = platform::RestartCommandLine();
     EXPECT_NE(firstCommand.View().find(u"/RestartByRestartManager:"), std::u16string_view::npos);
 
-    platform::ClearQuitRequest();
+    platform::testing::ClearQuitRequest();
     peek.files.push_back(std::nullopt);
     lumivo.InitInstance();
     EXPECT_NE(platform::RestartCommandLine(), firstCommand) << "a fresh identifier each time";

@@ -10,6 +10,7 @@
 #include "platform/ui/qt/button_adapter.h"
 #include "platform/ui/qt/dialog_impl.h"
 #include "platform/ui/qt/host.h"
+#include "platform/ui/qt/modal_loops.h"
 #include "platform/ui/qt/updown_adapter.h"
 
 using platform::Dispatch;

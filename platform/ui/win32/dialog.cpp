@@ -259,7 +259,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 INT_PTR CDialog::DoModal() {
     const DialogTemplate* t = platform::FindDialogTemplate(m_nIDTemplate);
-    if (t == nullptr || m_modal || platform::QuitRequested())
+    if (t == nullptr || m_modal || platform::QuitPending())
         return -1;
     CWnd* ownerWnd = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     if (ownerWnd == this || (ownerWnd && !::IsWindow(ownerWnd->m_hWnd)))
@@ -297,7 +297,7 @@ INT_PTR CDialog::DoModal() {
     ShowDefaultButton(hWnd);
     // A dialog ended, or the program asked to quit, while it was being initialised is never
     // shown: the loop ends at once.
-    if (!m_modal->ended && !platform::QuitRequested()) {
+    if (!m_modal->ended && !platform::QuitPending()) {
         Centre(hWnd, owner);
         ::ShowWindow(hWnd, SW_SHOW);
     }

@@ -1,0 +1,9 @@
+#pragma once
+// What a test looks at in a modal run, and the quit request it may forget between runs.
+
+namespace platform::testing {
+// A quit request waits for the next modal loop.
+bool QuitRequested();
+// Forgets a quit request, for a test that runs the program's start-up more than once.
+void ClearQuitRequest();
+}  // namespace platform::testing
