@@ -7,4 +7,8 @@ namespace platform::testing {
 bool QuitRequested() {
     return platform::QuitPending();
 }
+
+bool EndRequested(const CDialog& dialog) {
+    return platform::ModalRunEnded(dialog);
+}
 }  // namespace platform::testing

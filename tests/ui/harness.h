@@ -121,7 +121,7 @@ class DialogTest : public ::testing::Test {
             EXPECT_TRUE(platform::testing::WaitForActive(dlg));
             Bind(dlg);
             body();
-            if (dlg.IsModalRunning())
+            if (!platform::testing::EndRequested(dlg))
                 dlg.EndDialog(IDCANCEL);
         });
         const INT_PTR result = dlg.DoModal();

@@ -245,7 +245,7 @@ TEST_F(StartupTest, WaysToEndTheDialog) {
         bool ended = false;
         const INT_PTR result = Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n"), [&] {
             c.act();
-            ended = dlg.EndRequested();
+            ended = platform::testing::EndRequested(dlg);
         });
         EXPECT_TRUE(ended);
         EXPECT_EQ(result, IDCANCEL);

@@ -78,6 +78,10 @@ QWidget* WidgetOf(HWND hWnd) {
     return hWnd ? hWnd->widget.data() : nullptr;
 }
 
+bool WindowExists(HWND hWnd) {
+    return WidgetOf(hWnd) != nullptr;
+}
+
 void SetTitleText(QWidget& widget, const CString& text) {
     widget.setWindowTitle(PlainTitle(text));
 }

@@ -173,6 +173,12 @@ void FlushAll() {
 
 }  // namespace platform::win32
 
+namespace platform {
+bool WindowExists(HWND hWnd) {
+    return hWnd != nullptr && ::IsWindow(hWnd);
+}
+}  // namespace platform
+
 using platform::win32::Dispatch;
 using platform::win32::Find;
 using platform::win32::Info;
