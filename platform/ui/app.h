@@ -71,7 +71,4 @@ void InstallToolkitClock();
 // The layer's entry, for the executable's main. The toolkit sees only the program's name;
 // the arguments change nothing but the restart command.
 int RunApplication(int argc, char** argv);
-// Forgets a quit request, for a test that runs the program's start-up more than once.
-void ClearQuitRequest();
-bool QuitRequested();
 }  // namespace platform

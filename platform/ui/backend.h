@@ -1,6 +1,9 @@
 #pragma once
 // What the backend-free parts of the layer ask of the window backend. Private to the layer.
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
@@ -36,4 +39,42 @@ void NameApplication(CWinApp& app, const CString& exeBaseName, const CString& he
 int RunApplicationObject(CWinApp& app);
 // Selects the whole text of an edit control, as a failed validation leaves it.
 void SelectAllText(CWnd& edit);
+
+// A quit request waits for the next modal loop to meet it.
+bool QuitPending();
+// The window still exists: an owner that has gone owns nothing.
+bool WindowExists(HWND hWnd);
+// The command Enter gives, from a DM_GETDEFID answer: the dialog's default id, else IDOK.
+int EnterCommand(LRESULT defId);
+
+// One dialog's window through its modal run (the run itself is CDialog::DoModal, the same
+// on every backend), in this order: Create, ShowCentred, RunLoop, Destroy.
+class ModalWindow {
+  public:
+    virtual ~ModalWindow() = default;
+    // Makes the window from the template, hidden and owned by owner (none when null), with
+    // its controls, their commands, tab order and buddies, attaches the dialog and has it
+    // initialised (WM_INITDIALOG). False when the window could not be made.
+    virtual bool Create(const DialogTemplate& dialogTemplate, CWnd* owner) = 0;
+    // Centres the window over its owner, or on the screen, and shows it active.
+    virtual void ShowCentred() = 0;
+    // Handles messages until the dialog has ended or a quit request comes; the quit request
+    // is passed on to the loop around. One already waiting ends the loop at once.
+    virtual void RunLoop(const bool& ended) = 0;
+    // EndDialog's part: the loop ends once the handler now running returns.
+    virtual void EndLoop() = 0;
+    // Hides and destroys the window; the owner takes its input and the activation back.
+    // Nothing once done.
+    virtual void Destroy() = 0;
+};
+std::unique_ptr<ModalWindow> MakeModalWindow(CDialog& dialog);
+// EndDialog has been called in the dialog's current modal run.
+bool ModalRunEnded(const CDialog& dialog);
+
+// A window's timers: id -> the clock's handle. Arming an armed id restarts it; every expiry
+// calls tick. The id, or 0 when the clock could not arm it.
+using WindowTimers = std::map<UINT_PTR, int>;
+UINT_PTR ArmTimer(WindowTimers& timers, UINT_PTR id, UINT elapseMs, std::function<void()> tick);
+BOOL DisarmTimer(WindowTimers& timers, UINT_PTR id);
+void DisarmTimers(WindowTimers& timers);
 }  // namespace platform

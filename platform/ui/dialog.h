@@ -34,6 +34,9 @@ struct DialogTemplate {
 };
 
 class CDialog;
+namespace platform {
+bool ModalRunEnded(const CDialog& dialog);
+}
 
 class CDataExchange {
   public:
@@ -64,8 +67,10 @@ class CDialog : public CWnd {
     ~CDialog() override;
 
     // Creates the window hidden from the template, runs OnInitDialog, centres and shows it
-    // and runs a modal loop until EndDialog or a quit request. -1 after a quit request or
-    // when the template is missing.
+    // and runs a modal loop until EndDialog or a quit request. A dialog ended in
+    // OnInitDialog, or one whose loop a waiting quit request ends at once, is never shown.
+    // -1 after a quit request or when the template is missing; the dialog is the main window
+    // no more once its run is over.
     virtual INT_PTR DoModal();
     void EndDialog(int result);
     // Runs DoDataExchange; FALSE when a validation failed (its message has been shown).
@@ -76,9 +81,6 @@ class CDialog : public CWnd {
     // Moves the focus to a control of the dialog.
     void GotoDlgCtrl(CWnd* control);
     UINT GetTemplateId() const { return m_nIDTemplate; }
-    bool IsModalRunning() const { return m_running; }
-    // EndDialog has been called in the current modal run.
-    bool EndRequested() const;
 
     virtual BOOL OnInitDialog();
 
@@ -94,12 +96,17 @@ class CDialog : public CWnd {
     DECLARE_MESSAGE_MAP()
 
   private:
+    // The backend's own handling of what no map entry and no dialog default takes.
+    LRESULT BackendDefault(UINT message, WPARAM wParam, LPARAM lParam);
+    // The owner of the modal run's window: the parent, else the main window, if it exists.
+    CWnd* OwnerOfRun() const;
+    friend bool platform::ModalRunEnded(const CDialog& dialog);
+
     struct ModalState;
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
     UINT m_defId = 0;
     int m_lockNotify = 0;
-    bool m_running = false;
     std::unique_ptr<ModalState> m_modal;
 };
 

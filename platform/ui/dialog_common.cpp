@@ -2,6 +2,7 @@
 #include <map>
 
 #include "platform/core/exceptions.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -51,6 +52,10 @@ std::map<UINT, const DialogTemplate*>& Templates() {
     return templates;
 }
 }  // namespace
+
+int EnterCommand(LRESULT defId) {
+    return HIWORD(defId) == DC_HASDEFID ? static_cast<int>(LOWORD(defId)) : IDOK;
+}
 
 void RegisterDialogTemplate(UINT id, const DialogTemplate* dialogTemplate) {
     Templates()[id] = dialogTemplate;

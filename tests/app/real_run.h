@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/lumivo_app.h"
+#include "platform/testing/modal.h"
 #include "platform/ui/app.h"
 
 namespace realrun {
@@ -186,7 +187,7 @@ inline Outcome RunProgram(std::vector<std::string> arguments, const Script& scri
         outcome.exitCode =
             platform::RunApplication(static_cast<int>(arguments.size()), argv.data());
     }
-    platform::ClearQuitRequest();
+    platform::testing::ClearQuitRequest();
     detail::g_script = nullptr;
     detail::g_outcome = nullptr;
     return outcome;

@@ -65,20 +65,20 @@ class ReliabilityBadInput : public DialogTest {
     // Loads the file through the dialog; the window must run on what was loaded.
     void ExpectLoads(CLumivoDlg& dlg, const std::string& path) {
         prompts.boxes.clear();
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
         Run(dlg, path, [] {});
         EXPECT_TRUE(m_bodyRan);
         EXPECT_TRUE(prompts.boxes.empty()) << (prompts.boxes.empty() ? "" : prompts.BoxTexts()[0]);
-        EXPECT_FALSE(platform::QuitRequested());
+        EXPECT_FALSE(platform::testing::QuitRequested());
     }
     void ExpectRefused(const std::string& path) {
         prompts.boxes.clear();
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
         CLumivoDlg dlg;
         EXPECT_EQ(Run(dlg, path, [] {}), -1);
         EXPECT_FALSE(m_bodyRan);
         EXPECT_EQ(prompts.BoxTexts(), std::vector<std::string>{"Failed to open file " + path});
-        EXPECT_TRUE(platform::QuitRequested());
+        EXPECT_TRUE(platform::testing::QuitRequested());
         EXPECT_EQ(dlg.Pool().GetSize(), 0);
     }
 };

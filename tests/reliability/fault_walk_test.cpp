@@ -120,7 +120,7 @@ class ReliabilityFaultWalk : public DialogTest, public ::testing::WithParamInter
     bool LoadWithFaultAt(const std::string& path, long k) {
         const Mode& mode = GetParam();
         prompts.boxes.clear();
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
         long counted = -1;  // allocations while armed
         ArmedDuringLoad injecting(
             prompts,
@@ -166,12 +166,12 @@ class ReliabilityFaultWalk : public DialogTest, public ::testing::WithParamInter
             for (int i = 1; i <= kRecords; ++i)
                 expected.push_back(std::to_string(i));
             EXPECT_EQ(numbers, expected) << "every record, in file order";
-            EXPECT_FALSE(platform::QuitRequested());
+            EXPECT_FALSE(platform::testing::QuitRequested());
             EXPECT_EQ(result, IDCANCEL) << "the window ran until the harness closed it";
         } else {
             EXPECT_FALSE(m_bodyRan) << "no window may run on part of a roster";
             EXPECT_EQ(prompts.BoxTexts(), std::vector<std::string>{IncompleteReadMessage(path)});
-            EXPECT_TRUE(platform::QuitRequested());
+            EXPECT_TRUE(platform::testing::QuitRequested());
             EXPECT_EQ(dlg.Pool().GetSize(), 0);
             EXPECT_EQ(result, -1);
         }
@@ -242,7 +242,7 @@ TEST_F(ReliabilityFaults, LibraryBlockFailingMidReadClosesToo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.boxes.clear();
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
         ArmedDuringLoad limited(
             prompts, [&] { g_newFailsFrom = c.failFrom; }, [] { g_newFailsFrom = 0; });
         platform::ScopedPrompts scope(limited);
@@ -256,7 +256,7 @@ TEST_F(ReliabilityFaults, LibraryBlockFailingMidReadClosesToo) {
         }
         EXPECT_FALSE(m_bodyRan) << "the window ran on " << poolInWindow << " records";
         EXPECT_EQ(prompts.BoxTexts(), std::vector<std::string>{IncompleteReadMessage(path)});
-        EXPECT_TRUE(platform::QuitRequested());
+        EXPECT_TRUE(platform::testing::QuitRequested());
         EXPECT_EQ(dlg.Pool().GetSize(), 0);
     }
 }

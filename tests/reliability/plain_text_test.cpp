@@ -153,7 +153,7 @@ TEST_F(ReliabilityPlainText, PathsShowLiterallyInTheMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.boxes.clear();
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
         if (c.failRead)
             platform::faults::FailReadAt(1);
         CLumivoDlg dlg;

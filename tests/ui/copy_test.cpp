@@ -168,7 +168,7 @@ TEST_F(CopyTest, OnlyCtrlCInTheListCopies) {
         EXPECT_EQ(platform::testing::ClipboardText(), kUntouched) << "C without Ctrl";
         platform::testing::PressKey(Key::C, platform::testing::Control | platform::testing::Alt);
         EXPECT_EQ(platform::testing::ClipboardText(), kUntouched) << "Ctrl+Alt+C";
-        EXPECT_FALSE(dlg.EndRequested());
+        EXPECT_FALSE(platform::testing::EndRequested(dlg));
 
         PressCtrlC(winners);
         EXPECT_EQ(Clipboard(), AsPasted({kHeader, "1\tAnn\t\t\t"}));

@@ -199,7 +199,7 @@ TEST_F(DrawTest, InputGivenDuringTheHoldIsDropped) {
             const std::string winner = SpinAndStop();
             clock.OnSleep(nullptr);
             platform::testing::ProcessEvents();
-            EXPECT_EQ(dlg.EndRequested(), c.ended);
+            EXPECT_EQ(platform::testing::EndRequested(dlg), c.ended);
             ASSERT_EQ(winners.GetItemCount(), 1) << "the winner stays in the list";
             EXPECT_EQ(Cell(0, 0) + " " + Cell(0, 1), winner);
             EXPECT_EQ(dlg.IsDrawing(), c.drawing);
@@ -384,6 +384,6 @@ TEST_F(DrawTest, EnterStartsWhenIdleAndStopsWhileSpinning) {
         // On a push button Enter presses that button.
         close.SetFocus();
         platform::testing::PressKey(platform::testing::Key::Return);
-        EXPECT_TRUE(dlg.EndRequested());
+        EXPECT_TRUE(platform::testing::EndRequested(dlg));
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/manual_clock.h"
+#include "platform/testing/modal.h"
 #include "platform/testing/scripted_prompts.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
@@ -69,9 +70,9 @@ class TestApp : public CWinApp {
 class DialogTest : public ::testing::Test {
   protected:
     DialogTest() : m_clockScope(clock), m_promptsScope(std::in_place, prompts) {
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
     }
-    ~DialogTest() override { platform::ClearQuitRequest(); }
+    ~DialogTest() override { platform::testing::ClearQuitRequest(); }
 
     // Runs the dialog modally with the roster given; body runs inside the modal loop, then
     // the dialog is closed unless body ended it. Returns DoModal's result.
@@ -88,7 +89,7 @@ class DialogTest : public ::testing::Test {
             EXPECT_TRUE(platform::testing::WaitForActive(dlg));
             Bind(dlg);
             body();
-            if (dlg.IsModalRunning())
+            if (!platform::testing::EndRequested(dlg))
                 dlg.EndDialog(IDCANCEL);
         });
         const INT_PTR result = dlg.DoModal();

@@ -40,7 +40,7 @@ TEST_F(KeyboardTest, TheButtonEnterWouldPressLooksDefault) {
         clock.Advance(CLumivoDlg::kTickMs);
         platform::testing::PressKey(platform::testing::Key::Return);
         clock.Advance(CLumivoDlg::kTickMs);
-        EXPECT_FALSE(dlg.EndRequested());
+        EXPECT_FALSE(platform::testing::EndRequested(dlg));
         EXPECT_EQ(winners.GetItemCount(), 1);
         EXPECT_FALSE(dlg.IsDrawing());
         EXPECT_TRUE(start.HasFocus()) << "the next Enter starts again";

@@ -163,7 +163,7 @@ TEST_F(PaintTest, SystemCommandsOpenTheAboutBoxByTheirHighBits) {
             dlg.SendMessage(WM_SYSCOMMAND, c.id, 0);
             QCoreApplication::processEvents();
             EXPECT_EQ(watcher.seen, c.opens ? 1 : 0);
-            EXPECT_FALSE(dlg.EndRequested());
+            EXPECT_FALSE(platform::testing::EndRequested(dlg));
         }
     });
 }
@@ -180,7 +180,7 @@ TEST_F(PaintTest, WindowMenuCarriesTheCopyAndAboutEntriesAndCloseEndsTheProgram)
         EXPECT_EQ(menu->GetItems()[2].id, IDM_ABOUTBOX);
         EXPECT_EQ(menu->GetItems()[2].text, u"&About Lumivo...");
         dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-        EXPECT_TRUE(dlg.EndRequested());
+        EXPECT_TRUE(platform::testing::EndRequested(dlg));
     });
 }
 

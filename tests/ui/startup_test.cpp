@@ -78,7 +78,7 @@ TEST_F(StartupTest, FileThatCannotBeOpenedShowsItsPathThenEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.boxes.clear();
-        platform::ClearQuitRequest();
+        platform::testing::ClearQuitRequest();
         CLumivoDlg dlg;
         const INT_PTR result = Run(dlg, c.path, [] {});
         EXPECT_EQ(result, -1);
@@ -87,7 +87,7 @@ TEST_F(StartupTest, FileThatCannotBeOpenedShowsItsPathThenEnds) {
         EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), "Failed to open file " + c.path);
         EXPECT_EQ(prompts.boxes[0].caption, u"Lumivo");
         EXPECT_EQ(prompts.boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-        EXPECT_TRUE(platform::QuitRequested());
+        EXPECT_TRUE(platform::testing::QuitRequested());
         EXPECT_EQ(dlg.Pool().GetSize(), 0);
     }
 }
@@ -247,7 +247,7 @@ TEST_F(StartupTest, WaysToEndTheDialog) {
         bool ended = false;
         const INT_PTR result = Run(dlg, dir.Write("r.csv", "h\n1,A\n2,B\n"), [&] {
             c.act();
-            ended = dlg.EndRequested();
+            ended = platform::testing::EndRequested(dlg);
         });
         EXPECT_TRUE(ended);
         EXPECT_EQ(result, IDCANCEL);
@@ -333,7 +333,7 @@ TEST_F(StartupTest, RosterThatCannotBeReadToItsEndIsNeverDrawnFrom) {
     EXPECT_EQ(dlg.Pool().GetSize(), 0);
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].text.ToUtf8(), IncompleteReadMessage(path));
-    EXPECT_TRUE(platform::QuitRequested());
+    EXPECT_TRUE(platform::testing::QuitRequested());
 }
 
 TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
@@ -366,7 +366,7 @@ TEST_F(StartupTest, StartUpRegistersForRestartAndRecordsItsNames) {
     firstCommand = platform::testing::RestartCommandLine();
     EXPECT_NE(firstCommand.View().find(u"/RestartByRestartManager:"), std::u16string_view::npos);
 
-    platform::ClearQuitRequest();
+    platform::testing::ClearQuitRequest();
     peek.files.push_back(std::nullopt);
     lumivo.InitInstance();
     EXPECT_NE(platform::testing::RestartCommandLine(), firstCommand)

@@ -74,7 +74,8 @@ TEST_F(WindowMenuTest, WindowMenuKeysOpenItFromEveryControlAndDoNothingElse) {
             EXPECT_EQ(watcher.opened, c.opens ? 1 : 0);
             EXPECT_EQ(count.GetWindowText(), u"1") << "nothing typed into the count field";
             EXPECT_FALSE(dlg.IsDrawing()) << "start was not pressed";
-            EXPECT_FALSE(dlg.EndRequested()) << "close was not pressed, nor Esc let through";
+            EXPECT_FALSE(platform::testing::EndRequested(dlg))
+                << "close was not pressed, nor Esc let through";
         }
     });
     EXPECT_TRUE(m_bodyRan);

@@ -16,14 +16,14 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qt/modal_loops.h"
 #include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/startup.h"
 #include "platform/ui/qt/window.h"
 #include "platform/ui/recorded.h"
 
 namespace {
-bool g_quitPending = false;
-int g_quitCode = 0;
+platform::QuitRequest g_quit;
 int g_flushDepth = 0;
 std::vector<QEventLoop*> g_loops;
 }  // namespace
@@ -38,18 +38,14 @@ void AddModalLoop(QEventLoop* loop) {
 void RemoveModalLoop(QEventLoop* loop) {
     std::erase(g_loops, loop);
 }
+QuitRequest& PendingQuit() {
+    return g_quit;
+}
 bool QuitPending() {
-    return g_quitPending;
+    return g_quit.pending;
 }
 int QuitCode() {
-    return g_quitCode;
-}
-bool QuitRequested() {
-    return g_quitPending;
-}
-void ClearQuitRequest() {
-    g_quitPending = false;
-    g_quitCode = 0;
+    return g_quit.code;
 }
 }  // namespace platform
 
@@ -87,11 +83,10 @@ void DiscardInputMessages() {
 }
 
 void PostQuitMessage(int exitCode) {
-    g_quitPending = true;
-    g_quitCode = exitCode;
+    g_quit = {true, exitCode};
     // The innermost modal loop ends when it next runs; each loop that ends passes it on.
     QTimer::singleShot(0, [] {
-        if (!g_loops.empty())
+        if (g_quit.pending && !g_loops.empty())
             g_loops.back()->exit(0);
     });
 }

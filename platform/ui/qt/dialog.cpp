@@ -1,4 +1,5 @@
-// The dialog: created hidden from its template, initialised, centred, shown and run modally.
+// A dialog's window on the toolkit through its modal run: made hidden from its template with
+// its controls, initialised, centred and shown, its own event loop, and its end.
 #include "platform/ui/dialog.h"
 
 #include <QtCore/QEventLoop>
@@ -13,47 +14,186 @@
 #include "platform/ui/qt/dialog_impl.h"
 #include "platform/ui/qt/host.h"
 #include "platform/ui/qt/icon.h"
+#include "platform/ui/qt/modal_loops.h"
 #include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/up_down.h"
 
-using platform::Dispatch;
-using platform::FromQString;
-using platform::ToQString;
-using platform::WidgetOf;
+namespace platform {
+namespace {
 
-struct CDialog::ModalState {
-    std::unique_ptr<WindowData> window;
-    std::unique_ptr<platform::DialogHost> host;
-    QEventLoop loop;
-    int result = -1;
-    bool ended = false;
+// What wiring a control needs of the ones before it.
+struct ControlChain {
+    QWidget* lastTabStop = nullptr;
+    WindowData* previous = nullptr;
 };
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
+class ToolkitModalWindow : public ModalWindow {
+  public:
+    explicit ToolkitModalWindow(CDialog& dialog) : m_dialog(dialog) {}
+    ~ToolkitModalWindow() override { Destroy(); }
+    bool Create(const DialogTemplate& t, CWnd* owner) override;
+    void ShowCentred() override;
+    void RunLoop(const bool& ended) override;
+    void EndLoop() override { m_loop.exit(0); }
+    void Destroy() override;
 
-CDialog::~CDialog() {
-    if (m_modal) {
-        platform::ReleaseWindow(*m_modal->window);
-        m_modal.reset();
+  private:
+    void MakeWindow(const DialogTemplate& t, const BaseUnits& units);
+    void AddControl(const DialogControlTemplate& c, const BaseUnits& units, ControlChain& chain);
+    void Wire(WindowData& control, QWidget& widget, ControlChain& chain);
+    void FocusFirstTabStop();
+    void Centre();
+
+    CDialog& m_dialog;
+    QPointer<QWidget> m_owner;
+    std::unique_ptr<WindowData> m_window;
+    std::unique_ptr<DialogHost> m_host;
+    QEventLoop m_loop;
+};
+
+bool ToolkitModalWindow::Create(const DialogTemplate& t, CWnd* owner) {
+    m_owner = owner ? WidgetOf(owner->m_hWnd) : nullptr;
+    const BaseUnits units = DialogBaseUnits(t);
+    MakeWindow(t, units);
+    ControlChain chain;
+    for (const DialogControlTemplate& c : t.controls)
+        AddControl(c, units, chain);
+    LabelEdits(t.controls, m_window->children);
+    // As the system's dialogs do: the first control that takes the focus gets it, unless
+    // the dialog placed it itself (and said so with FALSE).
+    if (Dispatch(m_window.get(), WM_INITDIALOG, 0, 0))
+        FocusFirstTabStop();
+    return true;
+}
+
+void ToolkitModalWindow::MakeWindow(const DialogTemplate& t, const BaseUnits& units) {
+    m_window = std::make_unique<WindowData>();
+    m_window->windowClass = u"#dialog";
+    m_window->style = t.style;
+    m_window->exStyle = t.exStyle;
+    m_window->handler = &m_dialog;
+    m_host = std::make_unique<DialogHost>(*m_window, m_owner);
+    m_window->widget = m_host.get();
+    m_dialog.m_hWnd = m_window.get();
+    m_host->setFont(TemplateFont(t));
+    const QRect client = ToPixels(units, t.x, t.y, t.cx, t.cy);
+    m_host->setWindowTitle(t.caption ? ToQString(CString(t.caption)) : QString());
+    m_host->setFixedSize(client.size());
+    m_host->move(client.topLeft());
+}
+
+void ToolkitModalWindow::AddControl(const DialogControlTemplate& c, const BaseUnits& units,
+                                    ControlChain& chain) {
+    auto control = std::make_unique<WindowData>();
+    control->windowClass = c.windowClass;
+    control->id = c.id;
+    control->style = c.style;
+    control->exStyle = c.exStyle;
+    control->parent = m_window.get();
+    QWidget* widget = CreateControl(*control, c.text ? ToQString(CString(c.text)) : QString(),
+                                    ToPixels(units, c.x, c.y, c.cx, c.cy), m_host.get(), c.iconId);
+    WindowData& data = *control;
+    m_window->children.push_back(std::move(control));
+    Wire(data, *widget, chain);
+}
+
+// A control's commands, its place in the tab order and an up-down's buddy (the control
+// before it, as UDS_AUTOBUDDY asks).
+void ToolkitModalWindow::Wire(WindowData& control, QWidget& widget, ControlChain& chain) {
+    if (auto* button = AdapterOf<ButtonAdapter>(&control)) {
+        CDialog& dialog = m_dialog;
+        button->OnClicked([&dialog, &control] {
+            if (!dialog.NotificationsLocked())
+                Dispatch(dialog.m_hWnd, WM_COMMAND,
+                         MAKEWPARAM(static_cast<unsigned>(control.id), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(&control));
+        });
     }
+    widget.installEventFilter(m_host.get());
+    if (control.style & WS_TABSTOP) {
+        if (chain.lastTabStop)
+            QWidget::setTabOrder(chain.lastTabStop, &widget);
+        chain.lastTabStop = &widget;
+    }
+    if (auto* updown = AdapterOf<UpDownAdapter>(&control))
+        updown->SetBuddy((control.style & UDS_AUTOBUDDY) ? chain.previous : nullptr);
+    chain.previous = &control;
 }
 
-void CDialog::EndDialog(int result) {
-    if (!m_modal)
+void ToolkitModalWindow::FocusFirstTabStop() {
+    for (const auto& child : m_window->children)
+        if ((child->style & WS_TABSTOP) && child->widget && child->widget->isEnabled()) {
+            child->widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+void ToolkitModalWindow::ShowCentred() {
+    // The owner takes no input meanwhile. Modality, not disabling: a disabled owner would
+    // disable this window too, being its parent.
+    if (m_owner)
+        m_host->setWindowModality(Qt::ApplicationModal);
+    if (HICON icon = m_window->iconBig ? m_window->iconBig : m_window->iconSmall)
+        m_host->setWindowIcon(IconToQIcon(icon));
+    m_host->UpdateDefaultButton();
+    Centre();
+    m_host->show();
+    // Once more with the frame, which the toolkit knows only once the window is shown.
+    Centre();
+    m_host->activateWindow();
+}
+
+// Over the owner, or in the primary screen's work area, frame included.
+void ToolkitModalWindow::Centre() {
+    QRect area;
+    if (m_owner)
+        area = m_owner->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    const QSize frame = m_host->frameGeometry().size();
+    m_host->move(area.x() + (area.width() - frame.width()) / 2,
+                 area.y() + (area.height() - frame.height()) / 2);
+}
+
+// EndDialog ends the loop itself; a quit request ends this loop and, passed on, the next.
+void ToolkitModalWindow::RunLoop(const bool&) {
+    if (!QuitPending()) {
+        AddModalLoop(&m_loop);
+        m_loop.exec();
+        RemoveModalLoop(&m_loop);
+    }
+    if (QuitPending())
+        PostQuitMessage(QuitCode());
+}
+
+void ToolkitModalWindow::Destroy() {
+    if (!m_window)
         return;
-    m_modal->result = result;
-    m_modal->ended = true;
-    m_modal->loop.exit(0);
+    m_host->hide();
+    // The owner takes the keyboard back, and assistive technology hears where it is, also
+    // where no window manager hands the activation on.
+    if (m_owner && m_owner->isVisible())
+        m_owner->activateWindow();
+    ReleaseWindow(*m_window);
+    m_dialog.m_hWnd = nullptr;
+    m_host.reset();
+    m_window.reset();
 }
 
-bool CDialog::EndRequested() const {
-    return m_modal && m_modal->ended;
+}  // namespace
+
+std::unique_ptr<ModalWindow> MakeModalWindow(CDialog& dialog) {
+    return std::make_unique<ToolkitModalWindow>(dialog);
 }
+
+}  // namespace platform
+
+using platform::WidgetOf;
 
 void CDialog::SetDefID(UINT id) {
     m_defId = id;
-    if (m_modal)
-        m_modal->host->UpdateDefaultButton();
+    if (auto* host = dynamic_cast<platform::DialogHost*>(WidgetOf(m_hWnd)))
+        host->UpdateDefaultButton();
 }
 
 void CDialog::GotoDlgCtrl(CWnd* control) {
@@ -64,18 +204,17 @@ void CDialog::GotoDlgCtrl(CWnd* control) {
 DWORD CDialog::GetDefID() const {
     if (m_defId != 0)
         return static_cast<DWORD>(MAKEWPARAM(m_defId, DC_HASDEFID));
-    if (m_modal)
-        for (const auto& child : m_modal->window->children)
+    if (m_hWnd != nullptr)
+        for (const auto& child : m_hWnd->children)
             if (child->windowClass == u"BUTTON" && (child->style & 0x0F) == BS_DEFPUSHBUTTON)
                 return static_cast<DWORD>(
                     MAKEWPARAM(static_cast<unsigned>(child->id), DC_HASDEFID));
     return 0;
 }
 
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+// What the system's dialog manager does elsewhere.
+LRESULT CDialog::BackendDefault(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return OnInitDialog();
         case DM_GETDEFID:
             return static_cast<LRESULT>(GetDefID());
         case DM_SETDEFID:
@@ -83,141 +222,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_CLOSE:
             return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        case WM_COMMAND: {
-            // Commands no window takes go on to the application object.
-            LRESULT result = 0;
-            if (CWinApp* app = AfxGetApp();
-                app && app->DispatchToMap(message, wParam, lParam, result))
-                return result;
-            return 0;
-        }
         default:
             return CWnd::DefWindowProc(message, wParam, lParam);
     }
-}
-
-INT_PTR CDialog::DoModal() {
-    const DialogTemplate* t = platform::FindDialogTemplate(m_nIDTemplate);
-    if (t == nullptr || m_modal)
-        return -1;
-    CWnd* ownerWnd = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    if (ownerWnd == this || (ownerWnd && WidgetOf(ownerWnd->m_hWnd) == nullptr))
-        ownerWnd = nullptr;
-    QWidget* owner = ownerWnd ? WidgetOf(ownerWnd->m_hWnd) : nullptr;
-
-    m_modal = std::make_unique<ModalState>();
-    auto& window = m_modal->window;
-    window = std::make_unique<WindowData>();
-    window->windowClass = u"#dialog";
-    window->style = t->style;
-    window->exStyle = t->exStyle;
-    window->handler = this;
-    m_modal->host = std::make_unique<platform::DialogHost>(*window, owner);
-    platform::DialogHost& host = *m_modal->host;
-    window->widget = &host;
-    m_hWnd = window.get();
-
-    const QFont font = platform::TemplateFont(*t);
-    host.setFont(font);
-    const platform::BaseUnits units = platform::DialogBaseUnits(*t);
-    const QRect client = platform::ToPixels(units, t->x, t->y, t->cx, t->cy);
-    host.setWindowTitle(t->caption ? ToQString(CString(t->caption)) : QString());
-    host.setFixedSize(client.size());
-    host.move(client.topLeft());
-
-    QWidget* previousTabStop = nullptr;
-    WindowData* previous = nullptr;
-    for (const DialogControlTemplate& c : t->controls) {
-        auto control = std::make_unique<WindowData>();
-        control->windowClass = c.windowClass;
-        control->id = c.id;
-        control->style = c.style;
-        control->exStyle = c.exStyle;
-        control->parent = window.get();
-        QWidget* widget = platform::CreateControl(
-            *control, c.text ? ToQString(CString(c.text)) : QString(),
-            platform::ToPixels(units, c.x, c.y, c.cx, c.cy), &host, c.iconId);
-        WindowData* data = control.get();
-        if (auto* button = platform::AdapterOf<platform::ButtonAdapter>(data)) {
-            button->OnClicked([this, data] {
-                if (!NotificationsLocked())
-                    Dispatch(m_hWnd, WM_COMMAND,
-                             MAKEWPARAM(static_cast<unsigned>(data->id), BN_CLICKED),
-                             reinterpret_cast<LPARAM>(data));
-            });
-        }
-        widget->installEventFilter(&host);
-        if (c.style & WS_TABSTOP) {
-            if (previousTabStop)
-                QWidget::setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
-        }
-        if (auto* updown = platform::AdapterOf<platform::UpDownAdapter>(data))
-            updown->SetBuddy((c.style & UDS_AUTOBUDDY) ? previous : nullptr);
-        previous = data;
-        window->children.push_back(std::move(control));
-    }
-    platform::LabelEdits(t->controls, window->children);
-
-    BOOL initialised = FALSE;
-    bool initFailed = false;
-    try {
-        initialised = static_cast<BOOL>(WindowProc(WM_INITDIALOG, 0, 0));
-    } catch (const CException& e) {
-        platform::ReportException(e);
-        initFailed = true;
-    } catch (const std::bad_alloc&) {
-        platform::ReportException(CMemoryException());
-        initFailed = true;
-    }
-
-    INT_PTR result = -1;
-    if (!platform::QuitPending()) {
-        if (initialised && !initFailed) {
-            for (const auto& child : window->children)
-                if ((child->style & WS_TABSTOP) && child->widget && child->widget->isEnabled()) {
-                    child->widget->setFocus(Qt::OtherFocusReason);
-                    break;
-                }
-        }
-        // The owner takes no input meanwhile. Modality, not disabling: a disabled owner
-        // would disable this window too, being its parent.
-        if (owner)
-            host.setWindowModality(Qt::ApplicationModal);
-        m_running = true;
-        if (HICON icon = window->iconBig ? window->iconBig : window->iconSmall)
-            host.setWindowIcon(platform::IconToQIcon(icon));
-        host.UpdateDefaultButton();
-        host.show();
-        if (!initFailed) {
-            // Centre over the owner, or in the primary screen's work area, frame included.
-            QRect area;
-            if (owner != nullptr)
-                area = owner->frameGeometry();
-            else if (const QScreen* screen = QGuiApplication::primaryScreen())
-                area = screen->availableGeometry();
-            const QSize frame = host.frameGeometry().size();
-            host.move(area.x() + (area.width() - frame.width()) / 2,
-                      area.y() + (area.height() - frame.height()) / 2);
-        }
-        host.activateWindow();
-        platform::AddModalLoop(&m_modal->loop);
-        m_modal->loop.exec();
-        platform::RemoveModalLoop(&m_modal->loop);
-        m_running = false;
-        result = m_modal->ended ? m_modal->result : -1;
-    }
-    if (platform::QuitPending())
-        PostQuitMessage(platform::QuitCode());
-    host.hide();
-    // The owner takes the keyboard back, and assistive technology hears where it is, also
-    // where no window manager hands the activation on.
-    if (owner != nullptr && owner->isVisible())
-        owner->activateWindow();
-    platform::ReleaseWindow(*window);
-    m_hWnd = nullptr;
-    if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this)
-        AfxGetApp()->m_pMainWnd = nullptr;
-    m_modal.reset();
-    return result;
 }

@@ -36,12 +36,7 @@ DialogHost::DialogHost(WindowData& window, QWidget* owner)
 
 void DialogHost::UpdateDefaultButton() {
     const auto* focused = AdapterOf<ButtonAdapter>(WindowFromWidget(focusWidget()));
-    int defId = IDOK;
-    if (focused == nullptr) {
-        const LRESULT def = Dispatch(&m_window, DM_GETDEFID, 0, 0);
-        if (HIWORD(def) == DC_HASDEFID)
-            defId = static_cast<int>(LOWORD(def));
-    }
+    const int defId = focused ? IDOK : EnterCommand(Dispatch(&m_window, DM_GETDEFID, 0, 0));
     for (const auto& child : m_window.children)
         if (auto* button = AdapterOf<ButtonAdapter>(child.get()))
             button->SetDefault(focused ? button == focused : child->id == defId);
@@ -114,8 +109,7 @@ void DialogHost::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (modifiers == Qt::NoModifier) {
-                const LRESULT def = Dispatch(&m_window, DM_GETDEFID, 0, 0);
-                const int id = HIWORD(def) == DC_HASDEFID ? static_cast<int>(LOWORD(def)) : IDOK;
+                const int id = EnterCommand(Dispatch(&m_window, DM_GETDEFID, 0, 0));
                 for (const auto& child : m_window.children)
                     if (child->id == id && child->widget && child->widget->isEnabled() &&
                         child->widget->isVisible())

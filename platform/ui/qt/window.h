@@ -58,7 +58,4 @@ Kind* AdapterOf(HWND hWnd) {
 }
 // True while the message flush runs: the dialogs' keyboard handling is off.
 bool InMessageFlush();
-void AddModalLoop(class QEventLoop* loop);
-void RemoveModalLoop(class QEventLoop* loop);
-bool QuitPending();
 }  // namespace platform

@@ -10,7 +10,6 @@
 #include <new>
 #include <optional>
 
-#include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
@@ -73,6 +72,10 @@ QWidget* WidgetOf(HWND hWnd) {
     return hWnd ? hWnd->widget.data() : nullptr;
 }
 
+bool WindowExists(HWND hWnd) {
+    return WidgetOf(hWnd) != nullptr;
+}
+
 void SetTitleText(QWidget& widget, const CString& text) {
     widget.setWindowTitle(PlainTitle(text));
 }
@@ -83,53 +86,66 @@ CString TitleText(const QWidget& widget) {
     return FromQString(title);
 }
 
+namespace {
+LRESULT SetTextMessage(HWND hWnd, QWidget& widget, const CString& text) {
+    if (ControlAdapter* control = hWnd->adapter.get())
+        control->SetText(text);
+    else
+        SetTitleText(widget, text);
+    return TRUE;
+}
+
+LRESULT SetFontMessage(HWND hWnd, QWidget& widget, CFont* font, bool redraw) {
+    hWnd->font = font;
+    if (font != nullptr && font->GetData() != nullptr)
+        widget.setFont(font->GetData()->font);
+    if (redraw)
+        widget.update();
+    return 0;
+}
+
+LRESULT SetIconMessage(HWND hWnd, QWidget& widget, bool big, HICON icon) {
+    HICON& slot = big ? hWnd->iconBig : hWnd->iconSmall;
+    const HICON previous = slot;
+    slot = icon;
+    // A hidden window takes its icon when it is shown (see the modal run): decoding waits.
+    if (widget.isWindow() && widget.isVisible())
+        widget.setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
+    return reinterpret_cast<LRESULT>(previous);
+}
+
+LRESULT SysCommandMessage(HWND hWnd, QWidget& widget, WPARAM command) {
+    switch (command & 0xFFF0) {
+        case SC_CLOSE:
+            return Dispatch(hWnd, WM_CLOSE, 0, 0);
+        case SC_MOVE:
+            if (QWindow* window = widget.windowHandle())
+                window->startSystemMove();
+            return 0;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
 // What a window does with a message that no map entry takes.
 LRESULT ControlDefault(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     QWidget* widget = WidgetOf(hWnd);
     if (widget == nullptr)
         return 0;
-    ControlAdapter* control = hWnd->adapter.get();
-    if (control != nullptr)
+    if (ControlAdapter* control = hWnd->adapter.get())
         if (const std::optional<LRESULT> result = control->HandleMessage(message, wParam, lParam))
             return *result;
     switch (message) {
-        case WM_SETTEXT: {
-            const CString& text = *reinterpret_cast<const CString*>(lParam);
-            if (control != nullptr)
-                control->SetText(text);
-            else
-                SetTitleText(*widget, text);
-            return TRUE;
-        }
-        case WM_SETFONT: {
-            auto* font = reinterpret_cast<CFont*>(wParam);
-            hWnd->font = font;
-            if (font != nullptr && font->GetData() != nullptr)
-                widget->setFont(font->GetData()->font);
-            if (lParam)
-                widget->update();
-            return 0;
-        }
-        case WM_SETICON: {
-            HICON previous = wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall;
-            HICON icon = reinterpret_cast<HICON>(lParam);
-            (wParam == ICON_BIG ? hWnd->iconBig : hWnd->iconSmall) = icon;
-            // A hidden window takes its icon when it is shown (see DoModal): decoding waits.
-            if (widget->isWindow() && widget->isVisible())
-                widget->setWindowIcon(IconToQIcon(hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall));
-            return reinterpret_cast<LRESULT>(previous);
-        }
+        case WM_SETTEXT:
+            return SetTextMessage(hWnd, *widget, *reinterpret_cast<const CString*>(lParam));
+        case WM_SETFONT:
+            return SetFontMessage(hWnd, *widget, reinterpret_cast<CFont*>(wParam), lParam != 0);
+        case WM_SETICON:
+            return SetIconMessage(hWnd, *widget, wParam == ICON_BIG,
+                                  reinterpret_cast<HICON>(lParam));
         case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
-                case SC_CLOSE:
-                    return Dispatch(hWnd, WM_CLOSE, 0, 0);
-                case SC_MOVE:
-                    if (QWindow* window = widget->windowHandle())
-                        window->startSystemMove();
-                    return 0;
-                default:
-                    return 0;
-            }
+            return SysCommandMessage(hWnd, *widget, wParam);
         default:
             return 0;
     }
@@ -153,9 +169,7 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void ReleaseWindow(WindowData& window) {
     for (auto& child : window.children)
         ReleaseWindow(*child);
-    for (const auto& [id, handle] : window.timers)
-        CurrentClock().StopTimer(handle);
-    window.timers.clear();
+    DisarmTimers(window.timers);
     for (CWnd* wrapper : window.attached)
         wrapper->m_hWnd = nullptr;
     window.attached.clear();
@@ -340,24 +354,13 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
     if (m_hWnd == nullptr)
         return 0;
-    auto& timers = m_hWnd->timers;
-    if (auto it = timers.find(id); it != timers.end())
-        platform::CurrentClock().StopTimer(it->second);
-    HWND hWnd = m_hWnd;
-    timers[id] = platform::CurrentClock().StartTimer(
-        elapseMs, [hWnd, id] { Dispatch(hWnd, WM_TIMER, static_cast<WPARAM>(id), 0); });
-    return id;
+    const HWND hWnd = m_hWnd;
+    return platform::ArmTimer(m_hWnd->timers, id, elapseMs,
+                              [hWnd, id] { Dispatch(hWnd, WM_TIMER, static_cast<WPARAM>(id), 0); });
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id) {
-    if (m_hWnd == nullptr)
-        return FALSE;
-    auto it = m_hWnd->timers.find(id);
-    if (it == m_hWnd->timers.end())
-        return FALSE;
-    platform::CurrentClock().StopTimer(it->second);
-    m_hWnd->timers.erase(it);
-    return TRUE;
+    return m_hWnd != nullptr && platform::DisarmTimer(m_hWnd->timers, id);
 }
 
 void CWnd::GetClientRect(LPRECT rect) const {

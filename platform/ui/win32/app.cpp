@@ -175,15 +175,9 @@ void NoteQuit(int code) {
 int QuitCode() {
     return g_quitCode;
 }
-bool QuitRequested() {
+bool QuitPending() {
     MSG msg;
     return ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
-}
-void ClearQuitRequest() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    g_quitCode = 0;
 }
 
 CDialog* ActiveDialog() {

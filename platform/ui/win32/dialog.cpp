@@ -2,6 +2,7 @@
 #include "platform/ui/dialog.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/app.h"
@@ -126,8 +127,7 @@ void ShowDefaultButton(HWND dialog) {
     const bool onButton =
         focus != nullptr && ::GetParent(focus) == dialog &&
         (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
-    const LRESULT def = ::SendMessageW(dialog, DM_GETDEFID, 0, 0);
-    const int defId = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    const int defId = platform::EnterCommand(::SendMessageW(dialog, DM_GETDEFID, 0, 0));
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
         const LRESULT code = ::SendMessageW(child, WM_GETDLGCODE, 0, 0);
@@ -164,13 +164,6 @@ void Centre(HWND hWnd, HWND owner) {
     ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A main window that has ended is the main window no more: nothing is owned by it, nothing
-// is sent to it.
-void ForgetAsMainWindow(const CWnd* window) {
-    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == window)
-        app->m_pMainWnd = nullptr;
-}
-
 }  // namespace
 
 namespace platform::win32 {
@@ -201,28 +194,88 @@ BaseUnits DialogBaseUnits(const DialogTemplate& dialogTemplate) {
 
 }  // namespace platform
 
-struct CDialog::ModalState {
-    int result = -1;
-    bool ended = false;
+namespace platform {
+namespace {
+
+// The dialog's window, made by the system's dialog manager, which also initialises it and
+// puts the focus on its first control, and the thread's own modal loop.
+class SystemModalWindow : public ModalWindow {
+  public:
+    explicit SystemModalWindow(CDialog& dialog) : m_dialog(dialog) {}
+    ~SystemModalWindow() override { Destroy(); }
+    bool Create(const DialogTemplate& t, CWnd* owner) override;
+    void ShowCentred() override;
+    void RunLoop(const bool& ended) override;
+    void EndLoop() override {}  // the loop looks after every message
+    void Destroy() override;
+
+  private:
+    CDialog& m_dialog;
+    HWND m_owner = nullptr;
+    HWND m_hWnd = nullptr;
+    bool m_ownerDisabled = false;
 };
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
-
-CDialog::~CDialog() {
-    if (m_modal && m_hWnd != nullptr)
-        ::DestroyWindow(m_hWnd);
+bool SystemModalWindow::Create(const DialogTemplate& t, CWnd* owner) {
+    m_owner = owner ? owner->m_hWnd : nullptr;
+    // The owner takes no input while the dialog runs, as with every modal dialog.
+    m_ownerDisabled = m_owner != nullptr && ::IsWindowEnabled(m_owner);
+    if (m_ownerDisabled)
+        ::EnableWindow(m_owner, FALSE);
+    // The executable's own template where it carries one, as the system loads a dialog.
+    const std::vector<WORD> carried = win32::ModuleDialogTemplate(m_dialog.GetTemplateId());
+    const TemplateWriter w = Build(t, true);
+    const DLGTEMPLATE* bytes =
+        carried.empty() ? w.Get() : reinterpret_cast<const DLGTEMPLATE*>(carried.data());
+    m_hWnd = ::CreateDialogIndirectParamW(win32::ModuleInstance(), bytes, m_owner, &ModalDialogProc,
+                                          reinterpret_cast<LPARAM>(&m_dialog));
+    if (m_hWnd == nullptr) {
+        Destroy();
+        return false;
+    }
+    ShowDefaultButton(m_hWnd);
+    return true;
 }
 
-void CDialog::EndDialog(int result) {
-    if (!m_modal)
-        return;
-    m_modal->result = result;
-    m_modal->ended = true;
+void SystemModalWindow::ShowCentred() {
+    Centre(m_hWnd, m_owner);
+    ::ShowWindow(m_hWnd, SW_SHOW);
 }
 
-bool CDialog::EndRequested() const {
-    return m_modal && m_modal->ended;
+// A quit request ends this loop and, passed on, every loop around it.
+void SystemModalWindow::RunLoop(const bool& ended) {
+    while (!ended) {
+        MSG msg;
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            win32::NoteQuit(static_cast<int>(msg.wParam));
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (got == -1)
+            return;
+        if (!::IsDialogMessageW(m_hWnd, &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
 }
+
+void SystemModalWindow::Destroy() {
+    // The owner first, so that the system gives it the activation back.
+    if (std::exchange(m_ownerDisabled, false))
+        ::EnableWindow(m_owner, TRUE);
+    if (m_hWnd != nullptr)
+        ::DestroyWindow(std::exchange(m_hWnd, nullptr));
+}
+
+}  // namespace
+
+std::unique_ptr<ModalWindow> MakeModalWindow(CDialog& dialog) {
+    return std::make_unique<SystemModalWindow>(dialog);
+}
+
+}  // namespace platform
 
 void CDialog::SetDefID(UINT id) {
     m_defId = id;
@@ -241,89 +294,7 @@ void CDialog::GotoDlgCtrl(CWnd* control) {
         ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
 }
 
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            return OnInitDialog();
-        case WM_COMMAND: {
-            // Commands no window takes go on to the application object.
-            LRESULT result = 0;
-            if (CWinApp* app = AfxGetApp();
-                app && app->DispatchToMap(message, wParam, lParam, result))
-                return result;
-            return CWnd::DefWindowProc(message, wParam, lParam);
-        }
-        default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
-    }
-}
-
-INT_PTR CDialog::DoModal() {
-    const DialogTemplate* t = platform::FindDialogTemplate(m_nIDTemplate);
-    if (t == nullptr || m_modal || platform::QuitRequested())
-        return -1;
-    CWnd* ownerWnd = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    if (ownerWnd == this || (ownerWnd && !::IsWindow(ownerWnd->m_hWnd)))
-        ownerWnd = nullptr;
-    const HWND owner = ownerWnd ? ownerWnd->m_hWnd : nullptr;
-
-    m_modal = std::make_unique<ModalState>();
-    struct Reset {
-        std::unique_ptr<ModalState>& modal;
-        bool& running;
-        ~Reset() {
-            modal.reset();
-            running = false;
-        }
-    } reset{m_modal, m_running};
-
-    // The owner takes no input while the dialog runs, as with every modal dialog.
-    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
-    if (disableOwner)
-        ::EnableWindow(owner, FALSE);
-    // The executable's own template where it carries one, as the system loads a dialog.
-    const std::vector<WORD> carried = platform::win32::ModuleDialogTemplate(m_nIDTemplate);
-    const TemplateWriter w = Build(*t, true);
-    const DLGTEMPLATE* bytes =
-        carried.empty() ? w.Get() : reinterpret_cast<const DLGTEMPLATE*>(carried.data());
-    const HWND hWnd =
-        ::CreateDialogIndirectParamW(platform::win32::ModuleInstance(), bytes, owner,
-                                     &ModalDialogProc, reinterpret_cast<LPARAM>(this));
-    if (hWnd == nullptr) {
-        if (disableOwner)
-            ::EnableWindow(owner, TRUE);
-        return -1;
-    }
-    m_running = true;
-    ShowDefaultButton(hWnd);
-    // A dialog ended, or the program asked to quit, while it was being initialised is never
-    // shown: the loop ends at once.
-    if (!m_modal->ended && !platform::QuitRequested()) {
-        Centre(hWnd, owner);
-        ::ShowWindow(hWnd, SW_SHOW);
-    }
-    while (!m_modal->ended) {
-        MSG msg;
-        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            // A quit request ends this loop and, passed on, every loop around it.
-            platform::win32::NoteQuit(static_cast<int>(msg.wParam));
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            m_modal->result = -1;
-            break;
-        }
-        if (got == -1)
-            break;
-        if (!::IsDialogMessageW(hWnd, &msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
-    const int result = m_modal->result;
-    // The owner first, so that the system gives it the activation back.
-    if (disableOwner)
-        ::EnableWindow(owner, TRUE);
-    ::DestroyWindow(hWnd);
-    ForgetAsMainWindow(this);
-    return result;
+// The system's dialog manager does the rest.
+LRESULT CDialog::BackendDefault(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }

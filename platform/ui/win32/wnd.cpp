@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
@@ -21,9 +20,7 @@ std::unordered_map<HWND, std::unique_ptr<WindowInfo>>& Windows() {
 }
 
 void ReleaseOne(WindowInfo& info) {
-    for (const auto& [id, handle] : info.timers)
-        CurrentClock().StopTimer(handle);
-    info.timers.clear();
+    DisarmTimers(info.timers);
     for (CWnd* wrapper : info.attached)
         wrapper->m_hWnd = nullptr;
     info.attached.clear();
@@ -176,6 +173,12 @@ void FlushAll() {
 
 }  // namespace platform::win32
 
+namespace platform {
+bool WindowExists(HWND hWnd) {
+    return hWnd != nullptr && ::IsWindow(hWnd);
+}
+}  // namespace platform
+
 using platform::win32::Dispatch;
 using platform::win32::Find;
 using platform::win32::Info;
@@ -305,30 +308,14 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
     if (m_hWnd == nullptr)
         return 0;
-    WindowInfo& info = Info(m_hWnd);
-    platform::Clock& clock = platform::CurrentClock();
-    if (auto it = info.timers.find(id); it != info.timers.end()) {
-        clock.StopTimer(it->second);
-        info.timers.erase(it);
-    }
     const HWND hWnd = m_hWnd;
-    const int handle = clock.StartTimer(elapseMs, [hWnd, id] { Dispatch(hWnd, WM_TIMER, id, 0); });
-    if (handle == 0)
-        return 0;
-    info.timers[id] = handle;
-    return id;
+    return platform::ArmTimer(Info(m_hWnd).timers, id, elapseMs,
+                              [hWnd, id] { Dispatch(hWnd, WM_TIMER, id, 0); });
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id) {
     WindowInfo* info = m_hWnd ? Find(m_hWnd) : nullptr;
-    if (info == nullptr)
-        return FALSE;
-    auto it = info->timers.find(id);
-    if (it == info->timers.end())
-        return FALSE;
-    platform::CurrentClock().StopTimer(it->second);
-    info->timers.erase(it);
-    return TRUE;
+    return info != nullptr && platform::DisarmTimer(info->timers, id);
 }
 
 void CWnd::GetClientRect(LPRECT rect) const {
