@@ -8,6 +8,7 @@
 #include <QtWidgets/QMenu>
 
 #include "platform/ui/app.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/qt/accessible.h"
 #include "platform/ui/qt/button.h"
 #include "platform/ui/qt/gdi_impl.h"
