@@ -225,7 +225,10 @@ void ThreadStartWatch::Handle(QtMsgType type, const QMessageLogContext& context,
 }
 
 void EndOutOfMemory() {
-    EndSaying(OutOfMemoryLine().empty() ? Line(LoadString(IDS_OUT_OF_MEMORY)) : OutOfMemoryLine());
+    // The line made in advance is said as it is: a copy of it would need memory.
+    if (!OutOfMemoryLine().empty())
+        EndSaying(OutOfMemoryLine());
+    EndSaying(Line(LoadString(IDS_OUT_OF_MEMORY)));
 }
 
 void SayWhenMemoryRunsOut() {
