@@ -35,13 +35,13 @@ class Session {
     // Nothing while idle or holding.
     std::optional<Shown> Tick();
 
-    // Fixes the record on show. Nothing is on show before a draw, while a pick is held, and
-    // after a pick until the next tick: the record that moved into the winner's place is not
-    // the one anybody saw.
+    // Fixes the record drawn last, for the next tick to hand over. Outside a draw, and from
+    // the end of a pick until the next tick, there is none: the record that moved into the
+    // winner's place is not the one anybody saw. While a pick is held its winner stays.
     void Stop();
 
-    // The held winner has left the pool. The count is the number of winners asked for as it
-    // stands now.
+    // The held winner has left the pool (only while a pick is held). The count is the number
+    // of winners asked for as it stands now.
     Next FinishPick(std::uint32_t count);
 
     // The held pick failed: it ends without a winner and the spin goes on. False when no

@@ -112,6 +112,8 @@ std::optional<draw::Session::Next> CLumivoDlg::HoldWinner(INT_PTR winner) {
     // answer: a second Enter must not start a new draw and empty the winners list.
     DiscardInputMessages();
     SetTimer(DRAW_TIMER, kTickMs, nullptr);
+    // A start that reached the dialog in the flush began a new draw, which owns the list and
+    // the pool from then on.
     if (!m_draw.IsHolding())
         return std::nullopt;
     AddWinnerRow(index);

@@ -316,6 +316,29 @@ TEST_F(DrawTest, ATickInsideTheFlushNeverFinalisesAgain) {
     });
 }
 
+TEST_F(DrawTest, AStartInsideTheFlushTakesTheDrawOver) {
+    CLumivoDlg dlg;
+    Run(dlg, dir.Write("r.csv", Roster(10)), [&] {
+        SetCount("2");
+        start.Click();
+        clock.Advance(CLumivoDlg::kTickMs);
+        stop.Click();
+        // Waiting when the finalising tick flushes the queue.
+        dlg.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        clock.Advance(CLumivoDlg::kTickMs);
+        EXPECT_TRUE(prompts.boxes.empty());
+        EXPECT_EQ(winners.GetItemCount(), 0) << "the held pick is not the new draw's";
+        EXPECT_EQ(dlg.Pool().GetSize(), 10);
+        EXPECT_EQ(dlg.State(), CLumivoDlg::DrawState::Spinning);
+        SpinAndStop();
+        SpinAndStop();
+        EXPECT_EQ(winners.GetItemCount(), 2) << "the new draw runs its own two picks";
+        EXPECT_EQ(dlg.Pool().GetSize(), 8);
+        EXPECT_FALSE(dlg.IsDrawing());
+        EXPECT_EQ(clock.ArmedCount(), 0u);
+    });
+}
+
 TEST_F(DrawTest, IndicesOutsideThePoolGiveNoTextAndNoRow) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(3)), [&] {
