@@ -1,12 +1,13 @@
 // What assistive technology does with the main dialog's controls beyond reading them: a
 // screen reader or an on-screen keyboard selects, moves the caret and edits the count
-// field through its text interfaces, a magnifier follows the characters and the cells by
-// their rectangles, and a reader selects the winners' rows through the table interface.
-// Each must act on the control the user sees, or say what it holds there.
+// field through its text interfaces and presses its arrows, a magnifier follows the characters and
+// the cells by their rectangles, and a reader selects the winners' rows through the table
+// interface. Each must act on the control the user sees, or say what it holds there.
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 
 #include <string>
 
@@ -230,6 +231,38 @@ TEST_F(AssistiveUseTest, WinnersRowsAreSelectedAndLocatedThroughTheTable) {
         EXPECT_TRUE(focused->state().focused);
         EXPECT_FALSE(cell->state().focused);
         EXPECT_EQ(Name(focused).toStdString(), "Name: " + Cell(2, 1));
+    });
+    EXPECT_TRUE(m_bodyRan);
+}
+
+TEST_F(AssistiveUseTest, CountArrowsAreButtonsThatStepTheCountWhenPressed) {
+    CLumivoDlg dlg;
+    Run(dlg, Roster(), [&] {
+        QWidget* arrows = platform::WidgetOf(spin.m_hWnd);
+        ASSERT_NE(arrows, nullptr);
+        const auto arrow = [&](const QString& name) -> QAccessibleActionInterface* {
+            for (QToolButton* button : arrows->findChildren<QToolButton*>()) {
+                QAccessibleInterface* i = QAccessible::queryAccessibleInterface(button);
+                if (i != nullptr && i->role() == QAccessible::Button && Name(i) == name)
+                    return i->actionInterface();
+            }
+            return nullptr;
+        };
+        QAccessibleActionInterface* up = arrow(QStringLiteral("Up"));
+        QAccessibleActionInterface* down = arrow(QStringLiteral("Down"));
+        ASSERT_NE(up, nullptr);
+        ASSERT_NE(down, nullptr);
+        // Pressed as a switch user or a reader's command presses them: each press one step,
+        // within the range.
+        struct Press {
+            QAccessibleActionInterface* button;
+            const char16_t* shown;
+        };
+        for (const Press& press : {Press{up, u"2"}, Press{up, u"3"}, Press{down, u"2"},
+                                   Press{down, u"1"}, Press{down, u"1"}}) {
+            press.button->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(count.GetWindowText(), press.shown);
+        }
     });
     EXPECT_TRUE(m_bodyRan);
 }
