@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starting without a display that works: a display number with nothing there, a forwarded
 # display whose SSH session is gone, an X server that does not answer (stopped), a Wayland
-# display with no compositor (on its own, and asked for beside an X display), a display
-# system that is not there, and no display at all. Each time the program must print one
-# line on stderr naming the display (or saying none is set) and what to do, and end with
-# exit code 1: no abort, no core dump, no hang.
+# display with no compositor (on its own, asked for beside an X display, and asked for
+# first of two), a display system that is not there, and no display at all. Each time the
+# program must print one line on stderr naming the display (or saying none is set) and
+# what to do, and end with exit code 1: no abort, no core dump, no hang.
 #
 #   bash tests/window/display.sh <build-dir>
 set -uo pipefail
@@ -32,6 +32,7 @@ cases=(
   "no Wayland compositor|wayland-lumivo-none|WAYLAND_DISPLAY=wayland-lumivo-none"
   "Wayland asked for beside an X display|wayland-lumivo-none|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-lumivo-none DISPLAY=$nothing"
   "a display system that is not there|lumivo-none|QT_QPA_PLATFORM=lumivo-none DISPLAY=$nothing"
+  "Wayland first of two asked for|wayland-lumivo-none|QT_QPA_PLATFORM=wayland;xcb WAYLAND_DISPLAY=wayland-lumivo-none DISPLAY=$nothing"
   "no display at all|DISPLAY|"
 )
 
