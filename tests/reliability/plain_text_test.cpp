@@ -56,6 +56,16 @@ QString OnOneLine(QString text) {
     text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
     return text;
 }
+// Whether every surrogate of the text stands in a whole pair.
+bool WholeCharacters(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate())
+            return false;
+        if (text[i].isHighSurrogate() && (++i == text.size() || !text[i].isLowSurrogate()))
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
 TEST_F(ReliabilityPlainText, MarkupShowsLiterallyInCellsTipsTitlesAndToAssistiveTechnology) {
@@ -128,6 +138,45 @@ TEST_F(ReliabilityPlainText, LongTextsShowTheirStartInTheWidgetsAndTips) {
                           2 * platform::kToolTipUnits);
                 EXPECT_TRUE(TipShows(row->toolTip(column))
                                 .startsWith(QString::fromStdString(c.field.substr(0, 20))));
+            }
+        });
+    }
+}
+
+// A character beyond the basic plane takes two units. Where a long text is cut for the
+// screen, and where a tip breaks it into lines, the pair stays whole: from the first unit
+// on, a pair begins at the readout's and the cells' cut; from the second, at the end of a
+// tip's line.
+TEST_F(ReliabilityPlainText, CutsAndTipLinesKeepEveryCharacterWhole) {
+    std::string faces;
+    for (int i = 0; i < 600; ++i)
+        faces += "\U0001F600";
+    for (const LongText& c : {LongText{"pairs from the first unit", faces},
+                              LongText{"pairs from the second unit", "x" + faces}}) {
+        SCOPED_TRACE(c.name);
+        CLumivoDlg dlg;
+        Run(dlg, dir.Write("r.csv", LongTextRoster(c)), [&] {
+            DrawTheOne();
+            QTreeWidgetItem* row = Row(0);
+            ASSERT_NE(row, nullptr);
+            const QString field = QString::fromStdString(c.field);
+            const QString whole = QStringLiteral("2048 ") + field;
+            QString readout = ReadoutEdit()->text();
+            ASSERT_TRUE(readout.endsWith(QChar(0x2026))) << "cut, and marked so";
+            readout.chop(1);
+            EXPECT_TRUE(whole.startsWith(readout)) << "the readout shows the text's start";
+            EXPECT_TRUE(WholeCharacters(readout));
+            for (int column : {1, 3}) {
+                SCOPED_TRACE("column " + std::to_string(column));
+                EXPECT_TRUE(WholeCharacters(row->text(column)));
+                EXPECT_TRUE(WholeCharacters(row->toolTip(column)));
+                // Its lines, joined again, are the text's start, marked as cut.
+                QString tip = TipShows(row->toolTip(column));
+                tip.remove(QLatin1Char('\n')).remove(QChar::LineSeparator);
+                ASSERT_TRUE(tip.endsWith(QChar(0x2026)));
+                tip.chop(1);
+                EXPECT_TRUE(field.startsWith(tip));
+                EXPECT_GT(tip.size(), 1000);
             }
         });
     }

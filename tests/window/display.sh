@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Starting without a display that works: a display number with nothing there, a forwarded
 # display whose SSH session is gone, an X server that does not answer (stopped), a Wayland
-# display with no compositor, and no display at all. Each time the program must print one
-# line on stderr naming the display (or saying none is set) and what to do, and end with
-# exit code 1: no abort, no core dump, no hang.
+# display with no compositor (on its own, asked for beside an X display, and asked for
+# first of two), a display system that is not there, and no display at all. Each time the
+# program must print one line on stderr naming the display (or saying none is set) and
+# what to do, and end with exit code 1: no abort, no core dump, no hang.
 #
 #   bash tests/window/display.sh <build-dir>
 set -uo pipefail
@@ -29,6 +30,9 @@ cases=(
   "forwarded display gone|localhost${nothing}|DISPLAY=localhost$nothing"
   "server does not answer|$stopped|DISPLAY=$stopped"
   "no Wayland compositor|wayland-lumivo-none|WAYLAND_DISPLAY=wayland-lumivo-none"
+  "Wayland asked for beside an X display|wayland-lumivo-none|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-lumivo-none DISPLAY=$nothing"
+  "a display system that is not there|lumivo-none|QT_QPA_PLATFORM=lumivo-none DISPLAY=$nothing"
+  "Wayland first of two asked for|wayland-lumivo-none|QT_QPA_PLATFORM=wayland;xcb WAYLAND_DISPLAY=wayland-lumivo-none DISPLAY=$nothing"
   "no display at all|DISPLAY|"
 )
 
@@ -40,7 +44,7 @@ for entry in "${cases[@]}"; do
   mkdir -p "$run/home" "$run/runtime" "$run/cwd"
   chmod 700 "$run/runtime"
   # A core dump, should there be one, lands in the run's own folder.
-  # shellcheck disable=SC2086 # $setting is zero or one VAR=value word
+  # shellcheck disable=SC2086 # $setting is zero or more VAR=value words
   (
     ulimit -c unlimited
     cd "$run/cwd" &&

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program writes nothing, however it ends. Each run has a fresh home, temporary folder,
-# XDG folders, runtime folder (once set, once unset) and working folder; it chooses the
-# roster by typing its path into the file dialog (so that the dialog has history to save),
-# reaches the main window, draws one winner and copies the list to the clipboard (Ctrl+C),
-# and ends one of five ways: Escape, SIGTERM (what a logout sends),
+# XDG folders, runtime folder (set, unset, or naming one that is not there) and working
+# folder; it chooses the roster by typing its path into the file dialog (so that the
+# dialog has history to save), reaches the main window, draws one winner and copies the
+# list to the clipboard (Ctrl+C), and ends one of five ways: Escape, SIGTERM (what a logout sends),
 # SIGKILL, SIGSEGV, SIGABRT. The data folder holds a font that fontconfig has no cache for.
 # Afterwards every one of those folders must be empty (but for that font), no font cache be
 # made for it in the system's cache folder either, the roster byte for byte as it was with
@@ -62,8 +62,9 @@ drive() {
 # The clipboard, which the running program holds, has the list's header line.
 list_copied() { xclip -o -selection clipboard 2>/dev/null | head -n 1 | grep -q $'^No\tName\tChn Name\tTel\tClub$'; }
 
-# One run: $1 how it ends, $2 "set" or "unset" for XDG_RUNTIME_DIR. Sets `problem` to ""
-# or to what went wrong.
+# One run: $1 how it ends, $2 "set", "unset" or "missing" (naming a folder that is not
+# there, which must not be made) for XDG_RUNTIME_DIR. Sets `problem` to "" or to what went
+# wrong.
 run_once() {
   local ending=$1 runtime_mode=$2 run=$scratch/run pid code win expected
   problem=
@@ -76,6 +77,7 @@ run_once() {
   font_cache=$(printf %s "$run/data/fonts" | md5sum | cut -d' ' -f1)
   local -a runtime_env=(XDG_RUNTIME_DIR="$run/runtime")
   [[ $runtime_mode == unset ]] && runtime_env=()
+  [[ $runtime_mode == missing ]] && runtime_env=(XDG_RUNTIME_DIR="$run/runtime/missing")
   (
     # A core dump, should there be one, lands in the run's own working folder.
     ulimit -c unlimited
@@ -134,7 +136,7 @@ run_once() {
 
 failures=0
 runs=0
-for runtime_mode in set unset; do
+for runtime_mode in set unset missing; do
   for ending in Escape TERM KILL SEGV ABRT; do
     runs=$((runs + 1))
     run_once "$ending" "$runtime_mode"

@@ -49,9 +49,11 @@ constexpr auto kAnswerTime = std::chrono::seconds(15);
 // The display the toolkit is opening, named as the user knows it, in the line that says it
 // cannot be opened.
 CString DisplayLine() {
+    // The first display system asked for, without its options ("wayland;xcb", "xcb:opt").
     QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    platform = platform.left(platform.indexOf(';'));
-    platform = platform.left(platform.indexOf(':'));
+    for (const char end : {';', ':'})
+        if (const qsizetype at = platform.indexOf(end); at >= 0)
+            platform.truncate(at);
     const QByteArray x11 = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     QByteArray name;
