@@ -41,7 +41,7 @@ class AssistiveUseTest : public QtDialogTest {
 TEST_F(AssistiveUseTest, CountFieldIsSelectedAndEditedThroughItsTextInterfaces) {
     CLumivoDlg dlg;
     Run(dlg, Roster(), [&] {
-        auto* field = qobject_cast<QLineEdit*>(platform::WidgetOf(count.m_hWnd));
+        auto* field = qobject_cast<QLineEdit*>(platform::testing::WidgetOf(count.m_hWnd));
         ASSERT_NE(field, nullptr);
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(field);
         ASSERT_NE(i, nullptr);
@@ -140,7 +140,7 @@ TEST_F(AssistiveUseTest, WinnersRowsAreSelectedAndLocatedThroughTheTable) {
     Run(dlg, Roster(), [&] {
         DrawWinners(3);
         ASSERT_EQ(winners.GetItemCount(), 3);
-        auto* view = qobject_cast<QAbstractItemView*>(platform::WidgetOf(winners.m_hWnd));
+        auto* view = qobject_cast<QAbstractItemView*>(platform::testing::WidgetOf(winners.m_hWnd));
         ASSERT_NE(view, nullptr);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
         ASSERT_NE(list, nullptr);
@@ -238,7 +238,7 @@ TEST_F(AssistiveUseTest, WinnersRowsAreSelectedAndLocatedThroughTheTable) {
 TEST_F(AssistiveUseTest, CountArrowsAreButtonsThatStepTheCountWhenPressed) {
     CLumivoDlg dlg;
     Run(dlg, Roster(), [&] {
-        QWidget* arrows = platform::WidgetOf(spin.m_hWnd);
+        QWidget* arrows = platform::testing::WidgetOf(spin.m_hWnd);
         ASSERT_NE(arrows, nullptr);
         const auto arrow = [&](const QString& name) -> QAccessibleActionInterface* {
             for (QToolButton* button : arrows->findChildren<QToolButton*>()) {

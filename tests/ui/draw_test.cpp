@@ -320,9 +320,9 @@ TEST_F(DrawTest, AStartInsideTheFlushTakesTheDrawOver) {
     CLumivoDlg dlg;
     Run(dlg, dir.Write("r.csv", Roster(10)), [&] {
         SetCount("2");
-        start.Click();
+        platform::testing::Click(start);
         clock.Advance(CLumivoDlg::kTickMs);
-        stop.Click();
+        platform::testing::Click(stop);
         // Waiting when the finalising tick flushes the queue.
         dlg.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         clock.Advance(CLumivoDlg::kTickMs);
