@@ -154,9 +154,10 @@ void ToolkitModalWindow::Centre() {
                  area.y() + (area.height() - size.height()) / 2);
 }
 
-// EndDialog ends the loop itself; a quit request ends this loop and, passed on, the next.
-void ToolkitModalWindow::RunLoop(const bool&) {
-    if (!QuitPending()) {
+// EndDialog ends the loop itself (and one that came before it runs stops it from running); a
+// quit request ends this loop and, passed on, the next.
+void ToolkitModalWindow::RunLoop(const bool& ended) {
+    if (!ended && !QuitPending()) {
         AddModalLoop(&m_loop);
         m_loop.exec();
         RemoveModalLoop(&m_loop);
@@ -168,7 +169,8 @@ void ToolkitModalWindow::RunLoop(const bool&) {
 void ToolkitModalWindow::Destroy() {
     if (!m_window)
         return;
-    m_host->hide();
+    if (m_host)
+        m_host->hide();
     // The owner takes the keyboard back, and assistive technology hears where it is, also
     // where no window manager hands the activation on.
     if (m_owner && m_owner->isVisible())
