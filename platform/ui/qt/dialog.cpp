@@ -138,26 +138,31 @@ void ToolkitModalWindow::ShowCentred() {
     m_host->UpdateDefaultButton();
     Centre();
     m_host->show();
-    // Once more with the frame, which the toolkit knows only once the window is shown.
-    Centre();
     m_host->activateWindow();
 }
 
-// Over the owner, or in the primary screen's work area, frame included.
+// Over the owner, or in the primary screen's work area, frame included. The window manager
+// frames a window only once it is shown: until then the owner's frame is the best guess.
 void ToolkitModalWindow::Centre() {
     QRect area;
-    if (m_owner)
+    QMargins frame;
+    if (m_owner) {
         area = m_owner->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        const QRect inner = m_owner->geometry();
+        frame = QMargins(inner.left() - area.left(), inner.top() - area.top(),
+                         area.right() - inner.right(), area.bottom() - inner.bottom());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
-    const QSize frame = m_host->frameGeometry().size();
-    m_host->move(area.x() + (area.width() - frame.width()) / 2,
-                 area.y() + (area.height() - frame.height()) / 2);
+    }
+    const QSize size = m_host->size().grownBy(frame);
+    m_host->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
 }
 
-// EndDialog ends the loop itself; a quit request ends this loop and, passed on, the next.
-void ToolkitModalWindow::RunLoop(const bool&) {
-    if (!QuitPending()) {
+// EndDialog ends the loop itself (and one that came before it runs stops it from running); a
+// quit request ends this loop and, passed on, the next.
+void ToolkitModalWindow::RunLoop(const bool& ended) {
+    if (!ended && !QuitPending()) {
         AddModalLoop(&m_loop);
         m_loop.exec();
         RemoveModalLoop(&m_loop);
@@ -169,7 +174,8 @@ void ToolkitModalWindow::RunLoop(const bool&) {
 void ToolkitModalWindow::Destroy() {
     if (!m_window)
         return;
-    m_host->hide();
+    if (m_host)
+        m_host->hide();
     // The owner takes the keyboard back, and assistive technology hears where it is, also
     // where no window manager hands the activation on.
     if (m_owner && m_owner->isVisible())
