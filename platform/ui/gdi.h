@@ -18,8 +18,6 @@ class CFont {
     // MulDiv(pointSize, the screen's vertical pixels per inch, 720) pixels.
     BOOL CreatePointFont(int pointSize, const CString& faceName, CDC* dc = nullptr);
     bool IsCreated() const { return m_data != nullptr; }
-    CString GetFaceName() const;
-    int GetPixelHeight() const;
     FontData* GetData() const { return m_data.get(); }
 
   private:

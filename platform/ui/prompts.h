@@ -49,7 +49,6 @@ class ScopedPrompts {
 // window (the main window itself when none is open); an OK box without an
 // icon of its own gets the exclamation icon. Text is always shown as plain text.
 int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
-int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 
 class CFileDialog {
   public:

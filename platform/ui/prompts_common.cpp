@@ -45,10 +45,6 @@ int AfxMessageBox(const CString& text, UINT type, UINT) {
     return platform::CurrentPrompts().MessageBox(request);
 }
 
-int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
-    return AfxMessageBox(platform::LoadString(stringId), type, helpId);
-}
-
 CFileDialog::CFileDialog(BOOL openFileDialog, const CString& defaultExtension,
                          const CString& fileName, DWORD flags, const CString& filter, CWnd* parent)
     : m_request{openFileDialog != FALSE, defaultExtension, fileName, filter, flags, nullptr},

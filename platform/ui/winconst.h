@@ -29,7 +29,6 @@ inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT DM_GETDEFID = 0x0400;
-inline constexpr UINT DM_SETDEFID = 0x0401;
 inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;
 
 struct WindowData;

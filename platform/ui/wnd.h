@@ -76,7 +76,6 @@ class CWnd : public CCmdTarget {
     // Adds and removes style bits; the frame is not refreshed.
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     void SetFont(CFont* font, BOOL redraw = TRUE);
-    CFont* GetFont() const;
     HICON SetIcon(HICON icon, BOOL big);
 
     // Arming an armed id restarts it; every expiry sends WM_TIMER with the id.

@@ -223,9 +223,6 @@ LRESULT CDialog::BackendDefault(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case DM_GETDEFID:
             return static_cast<LRESULT>(GetDefID());
-        case DM_SETDEFID:
-            SetDefID(static_cast<UINT>(wParam));
-            return TRUE;
         case WM_CLOSE:
             return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         default:

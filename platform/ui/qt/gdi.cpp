@@ -42,14 +42,6 @@ BOOL CFont::CreatePointFont(int pointSize, const CString& faceName, CDC*) {
     return TRUE;
 }
 
-CString CFont::GetFaceName() const {
-    return m_data ? platform::FromQString(m_data->font.family()) : CString();
-}
-
-int CFont::GetPixelHeight() const {
-    return m_data ? m_data->pixelHeight : 0;
-}
-
 CBitmap::CBitmap() = default;
 CBitmap::~CBitmap() = default;
 

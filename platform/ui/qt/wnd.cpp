@@ -342,10 +342,6 @@ void CWnd::SetFont(CFont* font, BOOL redraw) {
     Dispatch(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
 }
 
-CFont* CWnd::GetFont() const {
-    return m_hWnd ? m_hWnd->font : nullptr;
-}
-
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));

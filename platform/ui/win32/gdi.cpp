@@ -48,22 +48,8 @@ BOOL CFont::CreatePointFont(int pointSize, const CString& faceName, CDC*) {
     data->font = ::CreateFontIndirectW(&font);
     if (data->font == nullptr)
         return FALSE;
-    data->face = CString(face);
     m_data = std::move(data);
     return TRUE;
-}
-
-CString CFont::GetFaceName() const {
-    if (!m_data)
-        return CString();
-    LOGFONTW font{};
-    if (::GetObjectW(m_data->font, sizeof(font), &font) == 0)
-        return m_data->face;
-    return CString(reinterpret_cast<const char16_t*>(font.lfFaceName));
-}
-
-int CFont::GetPixelHeight() const {
-    return m_data ? m_data->pixelHeight : 0;
 }
 
 CBitmap::CBitmap() = default;

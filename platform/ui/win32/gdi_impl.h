@@ -6,7 +6,6 @@
 struct FontData {
     HFONT font = nullptr;
     int pixelHeight = 0;
-    CString face;
     ~FontData() {
         if (font != nullptr)
             ::DeleteObject(font);

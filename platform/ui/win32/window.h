@@ -21,7 +21,6 @@ struct WindowInfo {
     std::vector<CWnd*> attached;
     std::unique_ptr<CWnd> generic;   // GetDlgItem's wrapper
     std::map<UINT_PTR, int> timers;  // id -> clock handle
-    CFont* font = nullptr;
     std::unique_ptr<CMenu> systemMenu;
     // Edits: a program-set text too long to show whole, kept whole for GetWindowText, and
     // the start shown in its place; empty while the edit shows its whole text.

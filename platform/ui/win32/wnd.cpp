@@ -288,14 +288,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
 void CWnd::SetFont(CFont* font, BOOL redraw) {
     if (m_hWnd == nullptr)
         return;
-    Info(m_hWnd).font = font;
     const HFONT handle = font && font->GetData() ? font->GetData()->font : nullptr;
     ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(handle), redraw);
-}
-
-CFont* CWnd::GetFont() const {
-    WindowInfo* info = m_hWnd ? Find(m_hWnd) : nullptr;
-    return info ? info->font : nullptr;
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
