@@ -41,17 +41,105 @@ std::unique_ptr<ByteSource> MemoryBytes(std::string bytes) {
 }
 }  // namespace platform
 
+namespace {
+enum class LineEnd { LineFeed, EndMark, NeedMore };
+
+// How far a line has been looked at: the next byte to look at, always a character's start,
+// and what the bytes in front of it hold.
+struct LineScan {
+    std::size_t at;
+    bool nul = false;        // a U+0000, where the line's text ends
+    bool illFormed = false;  // bytes that are not well-formed UTF-8, in front of any U+0000
+};
+
+// How the text that a line is looked for in stands.
+struct Text {
+    const char* bytes;
+    std::size_t size;
+    bool wellFormed;  // known to be well-formed UTF-8: no need to check it
+    bool complete;    // nothing follows: a sequence cut off by the end is ill-formed, where
+                      // otherwise it waits for the rest
+    // The text is checked ahead, all that is read at once, since lines are short and reads
+    // are not: up to here, from the line's start on, it is well-formed and holds no NUL and
+    // no 0x1A.
+    std::size_t& plainEnd;
+};
+
+// From scan.at, where the line is plain so far: the first LF if the text is plain up to it,
+// else the first byte that is not plain (NUL, 0x1A, or a sequence that is not well-formed or
+// is cut off by the end of the text read), or the end of the text.
+const char* PlainUpTo(Text text, std::size_t at) noexcept {
+    const char* const p = text.bytes + at;
+    const char* const end = text.bytes + text.size;
+    const auto* lineFeed =
+        p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', text.size - at));
+    if (lineFeed == nullptr)
+        lineFeed = end;
+    if (text.plainEnd < static_cast<std::size_t>(lineFeed - text.bytes)) {
+        const char* const from = text.bytes + std::max(text.plainEnd, at);
+        text.plainEnd = static_cast<std::size_t>(
+            (text.wellFormed ? platform::bytes::FindEither(from, end, '\0', '\x1A')
+                             : platform::FindIllFormedOr(from, end, '\0', '\x1A')) -
+            text.bytes);
+    }
+    return std::min(lineFeed, text.bytes + text.plainEnd);
+}
+
+// FindLineEnd from the first byte at scan.at that is not plain text: the end of the text
+// read, a NUL, the end mark, or a sequence that is not well-formed or is cut off.
+LineEnd FindLineEndPastPlain(Text text, LineScan& scan) noexcept {
+    const char* p = text.bytes + scan.at;
+    const char* const end = text.bytes + text.size;
+    if (p == end)
+        return LineEnd::NeedMore;
+    if (!scan.nul && !scan.illFormed && static_cast<unsigned char>(*p) >= 0x80) {
+        if (!text.complete && platform::SequenceLength(p, static_cast<std::size_t>(end - p)) < 0)
+            return LineEnd::NeedMore;
+        scan.illFormed = true;
+    }
+    // Past a U+0000 or ill-formed bytes the line is decoded anyway: only its end is looked for.
+    for (;; ++p) {
+        p = platform::bytes::FindAtMost(p, end, 0x1A);
+        scan.at = static_cast<std::size_t>(p - text.bytes);
+        if (p == end)
+            return LineEnd::NeedMore;
+        if (*p == '\n')
+            return LineEnd::LineFeed;
+        if (*p == 0x1A)
+            return LineEnd::EndMark;
+        scan.nul = scan.nul || *p == 0;
+    }
+}
+
+// Looks on from scan.at for the line's end: an LF, the end mark 0x1A, or the end of the text
+// read so far (NeedMore); scan.at is left there.
+LineEnd FindLineEnd(Text text, LineScan& scan) noexcept {
+    if (!scan.nul && !scan.illFormed) {
+        const char* const p = PlainUpTo(text, scan.at);
+        scan.at = static_cast<std::size_t>(p - text.bytes);
+        if (scan.at != text.size && *p == '\n')
+            return LineEnd::LineFeed;  // as nearly every line ends
+    }
+    return FindLineEndPastPlain(text, scan);
+}
+}  // namespace
+
+// Reads a text as UTF-8 (a UTF-16LE file comes through an adapter that decodes it) and gives
+// it out line by line.
 class TextStream {
   public:
-    enum class Encoding { Utf8, Utf16Le };
-
-    // chunkBytes: how much one read asks the device for.
-    TextStream(std::unique_ptr<platform::ByteSource> device, Encoding encoding, std::string head,
+    // head: the text's first bytes, read already. chunkBytes: how much one read asks for.
+    TextStream(std::unique_ptr<platform::ByteSource> utf8, std::string_view head,
                std::size_t chunkBytes)
-        : m_device(std::move(device)), m_encoding(encoding), m_chunkBytes(chunkBytes) {
+        : m_source(std::move(utf8)),
+          m_wellFormed(m_source->GivesWellFormedUtf8()),
+          m_chunkBytes(chunkBytes) {
         if (auto* faults = platform::seams::InstalledFaults())
             faults->StreamOpened();
-        Take(head.data(), head.size());
+        if (!head.empty()) {
+            std::memcpy(Room(head.size()), head.data(), head.size());
+            m_size = head.size();
+        }
     }
 
     ~TextStream() {
@@ -64,38 +152,32 @@ class TextStream {
     BOOL ReadLine(std::string_view& line);
 
   private:
-    // A line that ends at an LF in the text already read and holds nothing that needs more
-    // than cutting out, as nearly every line; false when the line needs ReadLine's full look.
-    bool ReadPlainLine(std::string_view& line);
     // Where `more` bytes can be written behind the text, the buffer grown if need be.
     char* Room(std::size_t more);
-    // Adds bytes of the file to the text: a UTF-16 file's decoded, a UTF-8 file's as they are.
-    void Take(const char* bytes, std::size_t count);
-    // Reads the next chunk into the text; false at the end of the file.
-    bool Fill();
+    // Drops the text given out and reads the next chunk behind the rest; returns how far the
+    // rest moved down. Reading nothing means the end of the text.
+    std::size_t Fill();
+    LineEnd Find(LineScan& scan) noexcept {
+        return FindLineEnd({m_text.get(), m_size, m_wellFormed, m_ended, m_plainEnd}, scan);
+    }
     // The line from m_pos to lineEnd, given out as well-formed UTF-8.
-    std::string_view Line(std::size_t lineEnd, bool nul);
+    std::string_view Line(std::size_t lineEnd, const LineScan& scan);
 
-    std::unique_ptr<platform::ByteSource> m_device;
-    Encoding m_encoding;
+    std::unique_ptr<platform::ByteSource> m_source;
+    bool m_wellFormed;  // the source's bytes need no check
     std::size_t m_chunkBytes;
-    platform::Utf16LeDecoder m_utf16;
-    // The text not yet given out, from m_pos to m_size. A UTF-8 file's bytes stand here as
-    // they are, checked as far as they are read (m_plainEnd): a line that is well-formed, as
-    // nearly every one is, goes out as it stands, and only another is decoded. A UTF-16
-    // file's text stands here decoded. Never zeroed first, since every byte up to m_size is
-    // written before it is read.
+    // The text not yet given out, from m_pos to m_size, as the source gave it: a line that
+    // is well-formed, as nearly every one is, goes out as it stands, and only another is
+    // decoded. Never zeroed first, since every byte up to m_size is written before it is read.
     std::unique_ptr<char[]> m_text;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
-    std::size_t m_pos = 0;  // start of the next line
-    // The text from m_pos up to here is known to be well-formed and to hold no NUL and no
-    // 0x1A, so a line that ends within it goes out as it stands.
-    std::size_t m_plainEnd = 0;
-    bool m_eofSeen = false;           // every byte read
-    bool m_ended = false;             // 0x1A met, or nothing left
-    std::unique_ptr<char[]> m_chunk;  // a UTF-16 file's bytes on their way to the text
-    std::string m_decoded;            // the last line given out, when it had to be decoded
+    std::size_t m_pos = 0;       // start of the next line
+    std::size_t m_plainEnd = 0;  // how far the text is checked ahead (see Text)
+    // Nothing more is read: the source has given everything, or the end mark was met and
+    // the text ends there.
+    bool m_ended = false;
+    std::string m_decoded;  // the last line given out, when it had to be decoded
 };
 
 void TextStreamDeleter::operator()(TextStream* stream) const noexcept {
@@ -115,178 +197,97 @@ char* TextStream::Room(std::size_t more) {
     return m_text.get() + m_size;
 }
 
-void TextStream::Take(const char* bytes, std::size_t count) {
-    if (count == 0)
-        return;  // no buffer yet, perhaps
-    if (m_encoding == Encoding::Utf8) {
-        std::memcpy(Room(count), bytes, count);
-        m_size += count;
-        return;
-    }
-    char* const end = m_utf16.Decode(reinterpret_cast<const unsigned char*>(bytes), count,
-                                     Room(platform::MaxDecodedBytes(count)));
-    m_size = static_cast<std::size_t>(end - m_text.get());
-}
-
-bool TextStream::Fill() {
-    if (m_eofSeen)
-        return false;
+std::size_t TextStream::Fill() {
     // Drop what has been given out before the buffer grows further.
-    if (m_pos > 0) {
-        std::memmove(m_text.get(), m_text.get() + m_pos, m_size - m_pos);
-        m_size -= m_pos;
-        m_plainEnd = m_plainEnd > m_pos ? m_plainEnd - m_pos : 0;
+    const std::size_t moved = m_pos;
+    if (moved > 0) {
+        std::memmove(m_text.get(), m_text.get() + moved, m_size - moved);
+        m_size -= moved;
+        m_plainEnd = m_plainEnd > moved ? m_plainEnd - moved : 0;
         m_pos = 0;
     }
-    // A UTF-8 file is read straight into the text; a UTF-16 one is decoded on its way there.
-    char* into = nullptr;
-    if (m_encoding == Encoding::Utf8) {
-        into = Room(m_chunkBytes);
-    } else {
-        if (!m_chunk)
-            m_chunk = std::make_unique_for_overwrite<char[]>(m_chunkBytes);
-        into = m_chunk.get();
-    }
-    const long long got = m_device->Read(into, m_chunkBytes);
+    const long long got = m_source->Read(Room(m_chunkBytes), m_chunkBytes);
     if (got < 0)
         throw CFileException();
-    if (got == 0) {
-        m_eofSeen = true;
-        if (m_encoding == Encoding::Utf16Le)
-            m_size = static_cast<std::size_t>(m_utf16.Finish(Room(platform::MaxDecodedBytes(0))) -
-                                              m_text.get());
-        return true;
-    }
-    if (m_encoding == Encoding::Utf8)
-        m_size += static_cast<std::size_t>(got);
-    else
-        Take(into, static_cast<std::size_t>(got));
-    return true;
+    m_size += static_cast<std::size_t>(got);
+    m_ended = got == 0;
+    return moved;
 }
 
-std::string_view TextStream::Line(std::size_t lineEnd, bool nul) {
+std::string_view TextStream::Line(std::size_t lineEnd, const LineScan& scan) {
     std::string_view text(m_text.get() + m_pos, lineEnd - m_pos);
     // A line's text ends at its first U+0000; a 0 byte is nothing else, well-formed or not.
-    if (nul)
+    if (scan.nul)
         text = text.substr(0, text.find('\0'));
-    // A UTF-16 file's text was made well-formed as it was decoded.
-    if (m_encoding == Encoding::Utf16Le || platform::IsWellFormedUtf8(text))
+    if (!scan.illFormed)
         return text;
-    // Bytes below 0x80 never belong to a sequence, so a UTF-8 file's line ends are found
-    // in its bytes as they stand, and the line alone decodes as the whole file would.
+    // Bytes below 0x80 never belong to a sequence, so line ends are found in the bytes as
+    // they stand, and the line alone decodes as the whole text would.
     m_decoded = platform::DecodeUtf8(text);
     return m_decoded;
-}
-
-bool TextStream::ReadPlainLine(std::string_view& line) {
-    if (m_pos == m_size)
-        return false;  // perhaps no buffer yet
-    const char* const begin = m_text.get();
-    const auto* const lineFeed =
-        static_cast<const char*>(std::memchr(begin + m_pos, '\n', m_size - m_pos));
-    if (lineFeed == nullptr)
-        return false;
-    const auto stop = static_cast<std::size_t>(lineFeed - begin);
-    if (stop > m_plainEnd) {
-        // Everything read so far is checked at once: lines are short, chunks are not. A
-        // UTF-16 file's text is well-formed as decoded.
-        const char* const from = begin + std::max(m_plainEnd, m_pos);
-        const char* const end = begin + m_size;
-        m_plainEnd = static_cast<std::size_t>(
-            (m_encoding == Encoding::Utf8 ? platform::FindIllFormedOr(from, end, '\0', '\x1A')
-                                          : platform::bytes::FindEither(from, end, '\0', '\x1A')) -
-            begin);
-        if (stop > m_plainEnd)
-            return false;
-    }
-    std::size_t lineEnd = stop;
-    if (lineEnd > m_pos && begin[lineEnd - 1] == '\r')
-        --lineEnd;
-    line = std::string_view(begin + m_pos, lineEnd - m_pos);
-    m_pos = stop + 1;
-    return true;
 }
 
 BOOL TextStream::ReadLine(std::string_view& line) {
     if (ReadShouldFail())
         throw CFileException();
-    if (m_ended)
-        return FALSE;
-    if (ReadPlainLine(line))
-        return TRUE;
-    // The full look: a line that a refill cuts, holds a NUL, meets 0x1A, is not well-formed
-    // or ends the file.
-    std::size_t scan = m_pos;
-    bool nul = false;  // a NUL ends the line's text early
-    for (;;) {
-        const char* const begin = m_text.get();
-        const char* const end = begin + m_size;
-        const char* p = begin + scan;
-        for (;; ++p) {
-            p = platform::bytes::FindAtMost(p, end, 0x1A);
-            if (p == end || *p == '\n' || *p == 0x1A)
-                break;
-            nul = nul || *p == 0;
-        }
-        if (p != end) {
-            const std::size_t stop = static_cast<std::size_t>(p - begin);
-            std::size_t lineEnd = stop;
-            if (*p == 0x1A) {
-                m_ended = true;
-                if (stop == m_pos) {
-                    m_pos = m_size;
-                    return FALSE;
-                }
-            } else if (lineEnd > m_pos && begin[lineEnd - 1] == '\r') {
-                --lineEnd;
-            }
-            line = Line(lineEnd, nul);
-            m_pos = stop + 1;
-            return TRUE;
-        }
-        // The bytes scanned so far need no second look after the refill.
-        const auto scanned = static_cast<std::size_t>(p - begin) - m_pos;
-        if (!Fill()) {
-            m_ended = true;
-            if (m_pos == m_size)
-                return FALSE;
-            line = Line(m_size, nul);
-            m_pos = m_size;
-            return TRUE;
-        }
-        scan = m_pos + scanned;
+    LineScan scan{m_pos};
+    LineEnd end = Find(scan);
+    while (end == LineEnd::NeedMore && !m_ended) {
+        scan.at -= Fill();  // the bytes looked at need no second look
+        end = Find(scan);
     }
+    const std::size_t stop = scan.at;
+    std::size_t lineEnd = stop;
+    if (end == LineEnd::LineFeed) {
+        // A CR right before the LF goes with it. Counted rather than branched on, since files
+        // mix line ends as they please.
+        lineEnd -= static_cast<std::size_t>(lineEnd > m_pos && m_text[lineEnd - 1] == '\r');
+    } else {
+        // The end mark, or the end of the text: the text in front of it is the last line,
+        // and nothing behind it is read.
+        m_ended = true;
+        m_size = stop;
+        if (stop == m_pos)
+            return FALSE;
+    }
+    line = Line(lineEnd, scan);
+    m_pos = std::min(stop + 1, m_size);
+    return TRUE;
 }
 
 namespace {
+// The first bytes of an open device, however few each read gives: how many, up to 3, or -1
+// on a read failure.
+long long ReadHead(platform::ByteSource& device, char (&head)[3]) {
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const long long more = device.Read(head + got, sizeof head - got);
+        if (more < 0)
+            return -1;
+        if (more == 0)
+            break;
+        got += static_cast<std::size_t>(more);
+    }
+    return static_cast<long long>(got);
+}
+
 // Reads the first bytes of an open device to choose the encoding, then makes the stream.
 int OpenOnDevice(TextStreamPtr* stream, std::unique_ptr<platform::ByteSource> device,
                  std::size_t chunkBytes) {
-    // The first bytes, however few each read gives.
-    char head[3];
-    long long got = 0;
-    while (got < 3) {
-        const long long more = device->Read(head + got, static_cast<std::size_t>(3 - got));
-        if (more < 0)
-            return EIO;
-        if (more == 0)
-            break;
-        got += more;
-    }
+    char bytes[3];
+    const long long got = ReadHead(*device, bytes);
     if (got < 0)
         return EIO;
-    const auto b = [&](int i) { return static_cast<unsigned char>(head[i]); };
-    TextStream::Encoding encoding = TextStream::Encoding::Utf8;
-    std::string kept(head, static_cast<std::size_t>(got));
-    if (got >= 2 && b(0) == 0xFE && b(1) == 0xFF)
+    std::string_view head(bytes, static_cast<std::size_t>(got));
+    if (head.starts_with("\xFE\xFF"))
         return EINVAL;
-    if (got == 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
-        kept.clear();
-    } else if (got >= 2 && b(0) == 0xFF && b(1) == 0xFE) {
-        encoding = TextStream::Encoding::Utf16Le;
-        kept.erase(0, 2);
+    if (head == "\xEF\xBB\xBF") {
+        head = {};
+    } else if (head.starts_with("\xFF\xFE")) {
+        device = platform::Utf16LeAsUtf8Bytes(std::move(device), head.substr(2), chunkBytes);
+        head = {};
     }
-    stream->reset(new TextStream(std::move(device), encoding, std::move(kept), chunkBytes));
+    stream->reset(new TextStream(std::move(device), head, chunkBytes));
     return 0;
 }
 }  // namespace

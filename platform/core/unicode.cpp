@@ -1,5 +1,6 @@
 #include "platform/core/unicode.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -198,27 +199,35 @@ const char* CharacterStart(const char* p, const char* start) noexcept {
 #endif
 
 // FirstTroubleByByte, 16 bytes at a time where the processor allows: a block is checked
-// whole, and only one that holds the trouble is looked at again byte by byte.
+// whole, and only one that holds the trouble is looked at closer. A stop byte in a block
+// without an ill-formed lane is where it stands, since every byte in front of it then
+// completes its character.
 const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexcept {
 #ifdef LUMIVO_SSE2
     const char* const start = p;
     __m128i before = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if ((StopLanes(v, stops) | IllFormedLanes(v, before)) != 0)
+        const unsigned ill = IllFormedLanes(v, before);
+        const unsigned stop = StopLanes(v, stops);
+        if (ill != 0)
             return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+        if (stop != 0)
+            return p + std::countr_zero(stop);
         before = v;
     }
     // The last bytes, padded with spaces: a sequence cut off by the end is missing its
-    // continuation there. A space that is a stop byte only costs a look byte by byte.
+    // continuation there. A stop lane in the padding is no stop.
     alignas(16) char last[16];
     std::memset(last, ' ', sizeof last);
-    if (p != end)  // an empty range may have no address at all
-        std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    const auto left = static_cast<std::size_t>(end - p);
+    if (left != 0)  // an empty range may have no address at all
+        std::memcpy(last, p, left);
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
-    if ((StopLanes(v, stops) | IllFormedLanes(v, before)) == 0)
-        return end;
-    return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+    const unsigned stop = StopLanes(v, stops) & ((1u << left) - 1);
+    if (IllFormedLanes(v, before) != 0)
+        return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+    return stop != 0 ? p + std::countr_zero(stop) : end;
 #else
     return FirstTroubleByByte(p, end, stops);
 #endif

@@ -194,6 +194,13 @@ TEST(FindIllFormedOr, StopsAtEitherStopByte) {
                 stopped.data(), stopped.data() + stopped.size(), '\0', '\x1A');
             EXPECT_EQ(found - stopped.data(), static_cast<std::ptrdiff_t>(at))
                 << "stop " << int{stop} << " at " << at;
+            // Ill-formed bytes behind the stop, in its block of 16 or a later one.
+            const std::string spoilt = stopped + "\x80";
+            EXPECT_EQ(platform::FindIllFormedOr(spoilt.data(), spoilt.data() + spoilt.size(), '\0',
+                                                '\x1A') -
+                          spoilt.data(),
+                      static_cast<std::ptrdiff_t>(at))
+                << "stop " << int{stop} << " at " << at << ", ill-formed behind";
         }
     }
     EXPECT_EQ(platform::FindIllFormedOr(text.data(), text.data() + text.size(), '\0', '\x1A'),
