@@ -68,19 +68,17 @@ inline const char* FindNonAscii(const char* p, const char* end) noexcept {
     return p;
 }
 
-// The first byte at or after p that is `a`, `b` or `c`, or end.
-inline const char* FindAnyOf(const char* p, const char* end, char a, char b, char c) noexcept {
+// The first byte at or after p that is `a` or `b`, or end.
+inline const char* FindEither(const char* p, const char* end, char a, char b) noexcept {
 #ifdef LUMIVO_SSE2
     const __m128i first = _mm_set1_epi8(a);
     const __m128i second = _mm_set1_epi8(b);
-    const __m128i third = _mm_set1_epi8(c);
     if (const char* found = detail::FindFirst(p, end, [&](__m128i v) {
-            return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second)),
-                                _mm_cmpeq_epi8(v, third));
+            return _mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second));
         }))
         return found;
 #endif
-    while (p != end && *p != a && *p != b && *p != c)
+    while (p != end && *p != a && *p != b)
         ++p;
     return p;
 }

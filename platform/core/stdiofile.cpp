@@ -59,25 +59,43 @@ struct Text {
     bool wellFormed;  // known to be well-formed UTF-8: no need to check it
     bool complete;    // nothing follows: a sequence cut off by the end is ill-formed, where
                       // otherwise it waits for the rest
+    // The text is checked ahead, all that is read at once, since lines are short and reads
+    // are not: up to here, from the line's start on, it is well-formed and holds no NUL and
+    // no 0x1A.
+    std::size_t& plainEnd;
 };
 
-// Looks on from scan.at for the line's end: an LF, the end mark 0x1A, or the end of the text
-// read so far (NeedMore); scan.at is left there.
-LineEnd FindLineEnd(Text text, LineScan& scan) noexcept {
+// From scan.at, where the line is plain so far: the first LF if the text is plain up to it,
+// else the first byte that is not plain (NUL, 0x1A, or a sequence that is not well-formed or
+// is cut off by the end of the text read), or the end of the text.
+const char* PlainUpTo(Text text, std::size_t at) noexcept {
+    const char* const p = text.bytes + at;
+    const char* const end = text.bytes + text.size;
+    const auto* lineFeed =
+        p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', text.size - at));
+    if (lineFeed == nullptr)
+        lineFeed = end;
+    if (text.plainEnd < static_cast<std::size_t>(lineFeed - text.bytes)) {
+        const char* const from = text.bytes + std::max(text.plainEnd, at);
+        text.plainEnd = static_cast<std::size_t>(
+            (text.wellFormed ? platform::bytes::FindEither(from, end, '\0', '\x1A')
+                             : platform::FindIllFormedOr(from, end, '\0', '\x1A')) -
+            text.bytes);
+    }
+    return std::min(lineFeed, text.bytes + text.plainEnd);
+}
+
+// FindLineEnd from the first byte at scan.at that is not plain text: the end of the text
+// read, a NUL, the end mark, or a sequence that is not well-formed or is cut off.
+LineEnd FindLineEndPastPlain(Text text, LineScan& scan) noexcept {
     const char* p = text.bytes + scan.at;
     const char* const end = text.bytes + text.size;
-    if (text.wellFormed) {
-        p = platform::bytes::FindAnyOf(p, end, '\n', '\x1A', '\0');
-    } else if (!scan.nul && !scan.illFormed) {
-        p = platform::FindIllFormedOr(p, end, '\n', '\x1A', '\0');
-        if (p != end && static_cast<unsigned char>(*p) >= 0x80) {
-            if (!text.complete &&
-                platform::SequenceLength(p, static_cast<std::size_t>(end - p)) < 0) {
-                scan.at = static_cast<std::size_t>(p - text.bytes);
-                return LineEnd::NeedMore;
-            }
-            scan.illFormed = true;
-        }
+    if (p == end)
+        return LineEnd::NeedMore;
+    if (!scan.nul && !scan.illFormed && static_cast<unsigned char>(*p) >= 0x80) {
+        if (!text.complete && platform::SequenceLength(p, static_cast<std::size_t>(end - p)) < 0)
+            return LineEnd::NeedMore;
+        scan.illFormed = true;
     }
     // Past a U+0000 or ill-formed bytes the line is decoded anyway: only its end is looked for.
     for (;; ++p) {
@@ -91,6 +109,18 @@ LineEnd FindLineEnd(Text text, LineScan& scan) noexcept {
             return LineEnd::EndMark;
         scan.nul = scan.nul || *p == 0;
     }
+}
+
+// Looks on from scan.at for the line's end: an LF, the end mark 0x1A, or the end of the text
+// read so far (NeedMore); scan.at is left there.
+LineEnd FindLineEnd(Text text, LineScan& scan) noexcept {
+    if (!scan.nul && !scan.illFormed) {
+        const char* const p = PlainUpTo(text, scan.at);
+        scan.at = static_cast<std::size_t>(p - text.bytes);
+        if (scan.at != text.size && *p == '\n')
+            return LineEnd::LineFeed;  // as nearly every line ends
+    }
+    return FindLineEndPastPlain(text, scan);
 }
 }  // namespace
 
@@ -127,8 +157,8 @@ class TextStream {
     // Drops the text given out and reads the next chunk behind the rest; returns how far the
     // rest moved down. Reading nothing means the end of the text.
     std::size_t Fill();
-    LineEnd Find(LineScan& scan) const noexcept {
-        return FindLineEnd({m_text.get(), m_size, m_wellFormed, m_eofSeen}, scan);
+    LineEnd Find(LineScan& scan) noexcept {
+        return FindLineEnd({m_text.get(), m_size, m_wellFormed, m_ended, m_plainEnd}, scan);
     }
     // The line from m_pos to lineEnd, given out as well-formed UTF-8.
     std::string_view Line(std::size_t lineEnd, const LineScan& scan);
@@ -142,10 +172,12 @@ class TextStream {
     std::unique_ptr<char[]> m_text;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
-    std::size_t m_pos = 0;   // start of the next line
-    bool m_eofSeen = false;  // the source has nothing more
-    bool m_ended = false;    // the end mark met, or nothing left
-    std::string m_decoded;   // the last line given out, when it had to be decoded
+    std::size_t m_pos = 0;       // start of the next line
+    std::size_t m_plainEnd = 0;  // how far the text is checked ahead (see Text)
+    // Nothing more is read: the source has given everything, or the end mark was met and
+    // the text ends there.
+    bool m_ended = false;
+    std::string m_decoded;  // the last line given out, when it had to be decoded
 };
 
 void TextStreamDeleter::operator()(TextStream* stream) const noexcept {
@@ -154,8 +186,11 @@ void TextStreamDeleter::operator()(TextStream* stream) const noexcept {
 
 char* TextStream::Room(std::size_t more) {
     if (more > m_capacity - m_size) {
-        // Doubling keeps a long line's growth linear.
-        const std::size_t capacity = std::max(m_size + more, 2 * m_capacity);
+        // Doubling keeps a long line's growth linear. The first room holds three reads: a read
+        // behind the rest of a line fits without growing, and the block is large enough for
+        // the C library to keep it from file to file rather than map it, and fault it in,
+        // afresh for each.
+        const std::size_t capacity = std::max({m_size + more, 2 * m_capacity, 3 * more});
         auto grown = std::make_unique_for_overwrite<char[]>(capacity);
         if (m_size > 0)
             std::memcpy(grown.get(), m_text.get(), m_size);
@@ -171,13 +206,14 @@ std::size_t TextStream::Fill() {
     if (moved > 0) {
         std::memmove(m_text.get(), m_text.get() + moved, m_size - moved);
         m_size -= moved;
+        m_plainEnd = m_plainEnd > moved ? m_plainEnd - moved : 0;
         m_pos = 0;
     }
     const long long got = m_source->Read(Room(m_chunkBytes), m_chunkBytes);
     if (got < 0)
         throw CFileException();
     m_size += static_cast<std::size_t>(got);
-    m_eofSeen = got == 0;
+    m_ended = got == 0;
     return moved;
 }
 
@@ -197,28 +233,28 @@ std::string_view TextStream::Line(std::size_t lineEnd, const LineScan& scan) {
 BOOL TextStream::ReadLine(std::string_view& line) {
     if (ReadShouldFail())
         throw CFileException();
-    if (m_ended)
-        return FALSE;
     LineScan scan{m_pos};
     LineEnd end = Find(scan);
-    while (end == LineEnd::NeedMore && !m_eofSeen) {
+    while (end == LineEnd::NeedMore && !m_ended) {
         scan.at -= Fill();  // the bytes looked at need no second look
         end = Find(scan);
     }
     const std::size_t stop = scan.at;
     std::size_t lineEnd = stop;
     if (end == LineEnd::LineFeed) {
-        // A CR right before the LF goes with it.
-        if (lineEnd > m_pos && m_text[lineEnd - 1] == '\r')
-            --lineEnd;
+        // A CR right before the LF goes with it. Counted rather than branched on, since files
+        // mix line ends as they please.
+        lineEnd -= static_cast<std::size_t>(lineEnd > m_pos && m_text[lineEnd - 1] == '\r');
     } else {
-        // The end mark, or the end of the text: the text in front of it is the last line.
+        // The end mark, or the end of the text: the text in front of it is the last line,
+        // and nothing behind it is read.
         m_ended = true;
+        m_size = stop;
         if (stop == m_pos)
             return FALSE;
     }
     line = Line(lineEnd, scan);
-    m_pos = stop + 1;
+    m_pos = std::min(stop + 1, m_size);
     return TRUE;
 }
 

@@ -113,11 +113,11 @@ namespace {
 // Bytes that end plain text early besides ill-formed UTF-8; none for a plain check.
 struct StopBytes {
     bool any;
-    char stops[3];
+    char first;
+    char second;
     bool Has(unsigned char b) const noexcept {
-        return any && (b == static_cast<unsigned char>(stops[0]) ||
-                       b == static_cast<unsigned char>(stops[1]) ||
-                       b == static_cast<unsigned char>(stops[2]));
+        return any &&
+               (b == static_cast<unsigned char>(first) || b == static_cast<unsigned char>(second));
     }
 };
 
@@ -177,9 +177,9 @@ unsigned IllFormedLanes(__m128i v, __m128i before) noexcept {
 unsigned StopLanes(__m128i v, StopBytes stops) noexcept {
     if (!stops.any)
         return 0;
-    const auto lanes = [&](char stop) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(stop)); };
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        lanes(stops.stops[0]), _mm_or_si128(lanes(stops.stops[1]), lanes(stops.stops[2])))));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(stops.first)),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(stops.second)))));
 }
 
 // The start of the character that p falls in, p itself when it starts one; the bytes from
@@ -198,17 +198,6 @@ const char* CharacterStart(const char* p, const char* start) noexcept {
 }
 #endif
 
-#ifdef LUMIVO_SSE2
-// The lanes of the block v that break well-formed UTF-8, as IllFormedLanes gives them, with
-// a shortcut for ASCII: a block of ASCII behind one whose last three bytes are ASCII, as
-// most of a roster is, breaks nothing.
-unsigned IllFormedLanesOrAscii(__m128i v, __m128i before) noexcept {
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const auto highBefore = static_cast<unsigned>(_mm_movemask_epi8(before)) & 0xE000u;
-    return (high | highBefore) == 0 ? 0 : IllFormedLanes(v, before);
-}
-#endif
-
 // FirstTroubleByByte, 16 bytes at a time where the processor allows: a block is checked
 // whole, and only one that holds the trouble is looked at closer. A stop byte in a block
 // without an ill-formed lane is where it stands, since every byte in front of it then
@@ -219,7 +208,7 @@ const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexce
     __m128i before = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned ill = IllFormedLanesOrAscii(v, before);
+        const unsigned ill = IllFormedLanes(v, before);
         const unsigned stop = StopLanes(v, stops);
         if (ill != 0)
             return FirstTroubleByByte(CharacterStart(p, start), end, stops);
@@ -236,7 +225,7 @@ const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexce
         std::memcpy(last, p, left);
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
     const unsigned stop = StopLanes(v, stops) & ((1u << left) - 1);
-    if (IllFormedLanesOrAscii(v, before) != 0)
+    if (IllFormedLanes(v, before) != 0)
         return FirstTroubleByByte(CharacterStart(p, start), end, stops);
     return stop != 0 ? p + std::countr_zero(stop) : end;
 #else
@@ -247,13 +236,12 @@ const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexce
 // Where the well-formed UTF-8 from p on ends: at end, or at the first byte of an ill-formed
 // sequence.
 const char* WellFormedEnd(const char* p, const char* end) noexcept {
-    return FirstTrouble(p, end, StopBytes{false, {0, 0, 0}});
+    return FirstTrouble(p, end, StopBytes{false, 0, 0});
 }
 }  // namespace
 
-const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop,
-                            char thirdStop) noexcept {
-    return FirstTrouble(p, end, StopBytes{true, {stop, alsoStop, thirdStop}});
+const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop) noexcept {
+    return FirstTrouble(p, end, StopBytes{true, stop, alsoStop});
 }
 
 bool IsWellFormedUtf8(std::string_view bytes) noexcept {

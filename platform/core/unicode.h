@@ -53,12 +53,11 @@ inline int SequenceLength(const char* p, std::size_t available) noexcept {
 std::string DecodeUtf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8 already, as nearly every roster line is.
 bool IsWellFormedUtf8(std::string_view bytes) noexcept;
-// The first byte from p on (p starting a character) where plain well-formed UTF-8 ends: one
-// of the stop bytes (each below 0x80; name one twice for two), or the first byte of a
-// sequence that is ill-formed or cut off by end; end when there is none. Checks 16 bytes at
-// a time, for a reader to find a line's end and check its text in one pass.
-const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop,
-                            char thirdStop) noexcept;
+// The first byte from p on (p starting a character) where plain well-formed UTF-8 ends: a
+// byte `stop` or `alsoStop` (both below 0x80), or the first byte of a sequence that is
+// ill-formed or cut off by end; end when there is none. Checks 16 bytes at a time, for a
+// reader to check a whole chunk of text at once.
+const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop) noexcept;
 
 // The most bytes the UTF-16 decoder writes for `count` bytes in (a call's first unit may
 // complete, or replace, a surrogate held from the call before) or for Finish (count 0).

@@ -41,11 +41,11 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
     };
     const auto control = [](const char* p, const char* e) { return bytes::FindAtMost(p, e, 0x1A); };
     const auto nonAscii = [](const char* p, const char* e) { return bytes::FindNonAscii(p, e); };
-    const auto nulEndOrLf = [](const char* p, const char* e) {
-        return bytes::FindAnyOf(p, e, '\0', 0x1A, '\n');
+    const auto nulOrEnd = [](const char* p, const char* e) {
+        return bytes::FindEither(p, e, '\0', 0x1A);
     };
-    const auto lfNulOrEnd = [](const char* p, const char* e) {
-        return bytes::FindAnyOf(p, e, '\n', '\0', 0x1A);
+    const auto endOrNul = [](const char* p, const char* e) {
+        return bytes::FindEither(p, e, 0x1A, '\0');
     };
     const Case cases[] = {
         {"ControlsAmongText", 'a', '\n', '\0', control},
@@ -54,10 +54,9 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
         {"HighBytesAreNotControls", static_cast<char>(0xE4), '\0', '\n', control},
         {"NonAsciiAmongAscii", 'x', static_cast<char>(0x80), static_cast<char>(0xFF), nonAscii},
         {"AsciiTopIsAscii", 0x7F, static_cast<char>(0xC3), static_cast<char>(0xBF), nonAscii},
-        {"FirstOfThreeBytes", '\r', '\0', 0x1A, nulEndOrLf},
-        {"SecondOfThreeBytes", static_cast<char>(0x9A), 0x1A, '\n', nulEndOrLf},
-        {"ThirdOfThreeBytes", 0x0B, '\n', '\0', nulEndOrLf},
-        {"AnyOrder", static_cast<char>(0x80), '\0', 0x1A, lfNulOrEnd},
+        {"FirstOfTwoBytes", '\n', '\0', 0x1A, nulOrEnd},
+        {"SecondOfTwoBytes", static_cast<char>(0x9A), 0x1A, '\0', nulOrEnd},
+        {"EitherOrder", static_cast<char>(0x80), '\0', 0x1A, endOrNul},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

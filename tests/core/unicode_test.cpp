@@ -169,7 +169,7 @@ TEST(FindIllFormedOr, FindsTheFirstTroubleWhereverItStands) {
                 const Bytes text = front + c.bytes + std::string(tail, 'x');
                 const char* const end = text.data() + text.size();
                 const auto found = static_cast<std::size_t>(
-                    platform::FindIllFormedOr(text.data(), end, '\0', '\x1A', '\n') - text.data());
+                    platform::FindIllFormedOr(text.data(), end, '\0', '\x1A') - text.data());
                 EXPECT_EQ(found,
                           trouble == std::string::npos ? text.size() : front.size() + trouble)
                     << characters << " characters in front, " << tail << " bytes behind";
@@ -181,32 +181,32 @@ TEST(FindIllFormedOr, FindsTheFirstTroubleWhereverItStands) {
     }
 }
 
-// The stop bytes end the plain text wherever they stand, in well-formed text or not; any
+// The two stop bytes end the plain text wherever they stand, in well-formed text or not; any
 // other byte below 0x80 is text.
-TEST(FindIllFormedOr, StopsAtEveryStopByte) {
+TEST(FindIllFormedOr, StopsAtEitherStopByte) {
     const std::string text = coretest::ToUtf8(u"Ann,陈晨曦,555-0100,\t\r书法社 and Rowing Club, é");
-    for (const char stop : {'\0', '\x1A', '\n'}) {
+    for (const char stop : {'\0', '\x1A'}) {
         for (std::size_t at = 0; at <= text.size(); ++at) {
             if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
                 continue;  // not the start of a character
             const std::string stopped = text.substr(0, at) + stop + text.substr(at);
             const char* const found = platform::FindIllFormedOr(
-                stopped.data(), stopped.data() + stopped.size(), '\0', '\x1A', '\n');
+                stopped.data(), stopped.data() + stopped.size(), '\0', '\x1A');
             EXPECT_EQ(found - stopped.data(), static_cast<std::ptrdiff_t>(at))
                 << "stop " << int{stop} << " at " << at;
             // Ill-formed bytes behind the stop, in its block of 16 or a later one.
             const std::string spoilt = stopped + "\x80";
             EXPECT_EQ(platform::FindIllFormedOr(spoilt.data(), spoilt.data() + spoilt.size(), '\0',
-                                                '\x1A', '\n') -
+                                                '\x1A') -
                           spoilt.data(),
                       static_cast<std::ptrdiff_t>(at))
                 << "stop " << int{stop} << " at " << at << ", ill-formed behind";
         }
     }
-    EXPECT_EQ(platform::FindIllFormedOr(text.data(), text.data() + text.size(), '\0', '\x1A', '\n'),
+    EXPECT_EQ(platform::FindIllFormedOr(text.data(), text.data() + text.size(), '\0', '\x1A'),
               text.data() + text.size());
     // Nothing at all: no address to read from.
-    EXPECT_EQ(platform::FindIllFormedOr(nullptr, nullptr, '\0', '\x1A', '\n'), nullptr);
+    EXPECT_EQ(platform::FindIllFormedOr(nullptr, nullptr, '\0', '\x1A'), nullptr);
     EXPECT_TRUE(platform::IsWellFormedUtf8(std::string_view()));
 }
 
