@@ -182,9 +182,8 @@ bool TextStream::ReadPlainLine(std::string_view& line) {
     if (m_pos == m_size)
         return false;  // perhaps no buffer yet
     const char* const begin = m_text.get();
-    const auto* const lineFeed =
-        static_cast<const char*>(std::memchr(begin + m_pos, '\n', m_size - m_pos));
-    if (lineFeed == nullptr)
+    const char* const lineFeed = platform::bytes::FindByte(begin + m_pos, begin + m_size, '\n');
+    if (lineFeed == begin + m_size)
         return false;
     const auto stop = static_cast<std::size_t>(lineFeed - begin);
     if (stop > m_plainEnd) {
