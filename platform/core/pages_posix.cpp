@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -13,12 +14,16 @@ namespace {
 // A huge page is one fault for a whole span instead of 512, but clearing it is not always
 // cheap: on a virtual machine whose host takes free memory back (free page reporting), the
 // system hands out huge pages the host must first give back, and the first write into the
-// span then takes 7 to 8.5 ms instead of 0.06 to 0.25 ms (measured here), in runs. After
-// such a write the next spans take small pages, which the system mostly has at hand, all
-// faulted in one call; then huge pages are tried again.
+// span then takes 5 to 8.5 ms instead of 0.05 to 0.25 ms (measured here), alone or in runs
+// of dozens. After such a write the next spans take small pages, which the system mostly
+// has at hand, all faulted in one call (0.7 to 0.8 ms a span); then a huge page is tried
+// again. Each slow try doubles the small pages' turn, a fast one brings it back to the
+// first, so that one slow span costs little and a long run of them costs few tries.
 constexpr long long kSlowFirstWriteNs = 2'000'000;
-constexpr int kSmallSpansAfterASlowOne = 8;
+constexpr int kFirstSmallTurn = 2;
+constexpr int kLongestSmallTurn = 32;
 std::atomic<int> g_smallSpansLeft{0};
+std::atomic<int> g_smallTurn{kFirstSmallTurn};
 
 long long NowNs() noexcept {
     timespec now{};
@@ -41,8 +46,13 @@ void FillWithPages(void* span, std::size_t bytes) noexcept {
         ::madvise(span, bytes, MADV_HUGEPAGE);
         const long long start = NowNs();
         *static_cast<volatile char*>(span) = 0;
-        if (NowNs() - start > kSlowFirstWriteNs)
-            g_smallSpansLeft.store(kSmallSpansAfterASlowOne, std::memory_order_relaxed);
+        if (NowNs() - start <= kSlowFirstWriteNs) {
+            g_smallTurn.store(kFirstSmallTurn, std::memory_order_relaxed);
+            return;
+        }
+        const int turn = g_smallTurn.load(std::memory_order_relaxed);
+        g_smallSpansLeft.store(turn, std::memory_order_relaxed);
+        g_smallTurn.store(std::min(2 * turn, kLongestSmallTurn), std::memory_order_relaxed);
         return;
     }
 #endif
