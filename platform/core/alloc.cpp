@@ -39,8 +39,7 @@ struct Span {
     std::atomic<std::uint64_t> live;
 };
 constexpr std::uint64_t kOwned = std::uint64_t{1} << 62;
-constexpr std::size_t kHeaderBytes =
-    (sizeof(Span) + kPackedAlignment - 1) / kPackedAlignment * kPackedAlignment;
+constexpr std::size_t kHeaderBytes = sizeof(Span);
 static_assert(kHeaderBytes + kMaxPackedBytes <= kSpanBytes);
 
 std::atomic<std::size_t> g_spansInUse{0};
@@ -120,9 +119,9 @@ std::size_t WithRoomToGrow(std::size_t bytes) noexcept {
     return bytes < kLargeBlockBytes ? bytes : std::bit_ceil(bytes);
 }
 
+// An empty block still takes a byte, so that every block has an address of its own.
 std::size_t PackedSize(std::size_t bytes) noexcept {
-    return bytes == 0 ? kPackedAlignment
-                      : (bytes + kPackedAlignment - 1) / kPackedAlignment * kPackedAlignment;
+    return bytes == 0 ? 1 : bytes;
 }
 }  // namespace
 

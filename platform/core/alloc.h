@@ -18,11 +18,10 @@ void FreeBlock(void* block) noexcept;
 // the other, never grow, and go one at a time or all together. They are cut in turn from
 // large spans of the system's pages (huge pages where the system grants them), with no
 // bookkeeping per block and no page fault per 4 KB; a span goes back to the system when
-// its last block is freed. Freeing needs the size the block was asked for. Aligned to
-// kPackedAlignment; blocks above kMaxPackedBytes come from the heap as AllocateBlock's do.
-// Any thread may allocate and free; each allocates from spans of its own.
-// Four: the records that use them hold nothing wider than 32 bits.
-inline constexpr std::size_t kPackedAlignment = 4;
+// its last block is freed. Freeing needs the size the block was asked for. Not aligned:
+// each block starts at the byte behind the one cut before it, so a record pays for no
+// padding; blocks above kMaxPackedBytes come from the heap as AllocateBlock's do. Any
+// thread may allocate and free; each allocates from spans of its own.
 inline constexpr std::size_t kMaxPackedBytes = 64 * 1024;
 void* AllocatePackedBlock(std::size_t bytes);
 void FreePackedBlock(void* block, std::size_t bytes) noexcept;

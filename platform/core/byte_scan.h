@@ -68,6 +68,20 @@ inline const char* FindNonAscii(const char* p, const char* end) noexcept {
     return p;
 }
 
+// The first byte at or after p that is `byte`, or end: memchr's search, inline. A line is a
+// few blocks long, and a C library's memchr may look at one byte at a time (Wine's does).
+inline const char* FindByte(const char* p, const char* end, char byte) noexcept {
+#ifdef LUMIVO_SSE2
+    const __m128i pattern = _mm_set1_epi8(byte);
+    if (const char* found =
+            detail::FindFirst(p, end, [&](__m128i v) { return _mm_cmpeq_epi8(v, pattern); }))
+        return found;
+#endif
+    while (p != end && *p != byte)
+        ++p;
+    return p;
+}
+
 // The first byte at or after p that is `a` or `b`, or end.
 inline const char* FindEither(const char* p, const char* end, char a, char b) noexcept {
 #ifdef LUMIVO_SSE2

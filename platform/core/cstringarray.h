@@ -8,21 +8,23 @@
 // unit: a lone surrogate is kept as its own three bytes (the generalised form of UTF-8 that
 // allows them), which a roster file cannot hold but an Add can.
 //
-// The block has one of two forms, told apart by its first word:
-// - A line: what AddSplit puts in an empty array, the loader's every record. The line's
-//   bytes as they stand, then the separator once more; the pieces are found by scanning for
-//   the separator when they are read. A roster is loaded whole but few of its records are
-//   ever read, and a record's line is short, so the load pays for one copy and 4 bytes
-//   beside the text, nothing else: no count of the pieces, no end of each. On a million
-//   records that is 13 MB less than the other form takes, which a new process pays for in
-//   page faults as well as in memory.
+// The block has one of two forms, told apart by its first byte:
+// - A line: what AddSplit puts in an empty array, the loader's every record. A head that
+//   holds the line's length (one byte up to 127 bytes, as nearly every roster line is; four
+//   beyond), then the line's bytes with every separator turned into 0xFF, a byte that
+//   well-formed UTF-8 never holds, so the pieces are found without knowing the separator.
+//   A roster is loaded whole but few of its records are ever read, and a record's line is
+//   short, so the load pays for one copy and one byte beside the text, nothing else: no
+//   count of the pieces, no end of each, no separator, no padding. What a record costs
+//   beyond its text a million times over is memory, and page faults in a new process.
 // - Texts with their ends: any array an Add or a Reserve has touched (a line turns into
 //   this form first). Each text is followed by one byte of its own, and the block holds the
 //   end offset of every text. Ends take the fewest bytes that hold the block's offsets: one
 //   up to 255 bytes of text, two up to 65,535, four beyond.
 //
-// The block comes from the packed blocks (alloc.h), so a pool of records costs no heap
-// bookkeeping. The object itself is one pointer, so arrays of records move it bitwise and
+// A line comes from the packed blocks (alloc.h), so a pool of records costs no heap
+// bookkeeping and no alignment; texts with their ends, which the loader never makes, from
+// the heap. The object itself is one pointer, so arrays of records move it bitwise and
 // never touch the texts.
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +40,11 @@ class CStringArray {
     CStringArray() noexcept = default;
     CStringArray(const CStringArray&) = delete;
     CStringArray& operator=(const CStringArray&) = delete;
-    CStringArray(CStringArray&& other) noexcept : m_head(std::exchange(other.m_head, nullptr)) {}
+    CStringArray(CStringArray&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
     CStringArray& operator=(CStringArray&& other) noexcept {
         if (this != &other) {
             RemoveAll();
-            m_head = std::exchange(other.m_head, nullptr);
+            m_block = std::exchange(other.m_block, nullptr);
         }
         return *this;
     }
@@ -62,8 +64,8 @@ class CStringArray {
     // Appends the pieces of a UTF-8 text between separators, empty ones included: n
     // separators give n + 1 texts. The text is stored as it stands, in one allocation at
     // most (in an empty array, as a line), so it must be UTF-8 as the line reader gives it
-    // (well-formed); the separator must be below U+0080, so that its byte never occurs
-    // inside a character.
+    // (well-formed: a line keeps its separators as 0xFF, which such text never holds); the
+    // separator must be below U+0080, so that its byte never occurs inside a character.
     void AddSplit(std::string_view text, char separator);
 
     // Both throw CInvalidArgException outside 0 .. size - 1.
@@ -72,7 +74,7 @@ class CStringArray {
 
     // Inline for the empty array that every record of the loader leaves behind as it moves.
     void RemoveAll() noexcept {
-        if (m_head != nullptr)
+        if (m_block != nullptr)
             FreeStorage();
     }
 
@@ -81,52 +83,42 @@ class CStringArray {
     std::size_t StoredBytes() const noexcept;
 
   private:
-    // The first word of either form.
-    struct Head {
-        std::uint32_t line : 1;
-        // A line: its bytes, the separator behind them not counted. Texts: the room for
-        // bytes.
-        std::uint32_t bytes : 31;
-    };
+    // A line's place: its bytes (the separators turned into kPieceEnd) and how many.
     struct Line {
-        Head head;
-        // Followed by the bytes, then the separator.
+        unsigned char* bytes;
+        std::uint32_t size;
     };
     struct Block {
-        Head head;
+        // kTextsForm: no line's head starts so.
+        unsigned char form;
+        std::uint32_t byteRoom;
         std::uint32_t count;
         std::uint32_t fieldRoom;
         // Followed by the end of every text (fieldRoom of them), then the bytes.
     };
 
-    bool IsLine() const noexcept { return m_head != nullptr && m_head->line; }
-    // Each form's first member is its head, so the head's address is the block's.
-    Line* AsLine() const noexcept { return reinterpret_cast<Line*>(m_head); }
-    Block* AsBlock() const noexcept { return reinterpret_cast<Block*>(m_head); }
-    static unsigned char* LineBytes(Line* line) noexcept {
-        return reinterpret_cast<unsigned char*>(line + 1);
-    }
-    static std::size_t LineBlockBytes(std::uint64_t bytes) noexcept {
-        return sizeof(Line) + bytes + 1;
-    }
+    bool IsLine() const noexcept;
+    Line AsLine() const noexcept;
+    Block* AsBlock() const noexcept { return reinterpret_cast<Block*>(m_block); }
 
     // The fewest bytes that hold every offset of a block of this many bytes.
     static constexpr std::size_t EndBytes(std::uint64_t byteRoom) noexcept {
         return byteRoom <= 0xFF ? 1 : byteRoom <= 0xFFFF ? 2 : 4;
     }
-    static std::size_t EndBytes(const Block* block) noexcept { return EndBytes(block->head.bytes); }
+    static std::size_t EndBytes(const Block* block) noexcept { return EndBytes(block->byteRoom); }
     static unsigned char* EndsOf(Block* block) noexcept {
         return reinterpret_cast<unsigned char*>(block + 1);
     }
     static std::uint32_t EndAt(Block* block, std::size_t i) noexcept;
     static void SetEnd(Block* block, std::size_t i, std::uint32_t end) noexcept;
     // Notes the ends of the pieces of a split that stands in the block's bytes from `from`,
-    // `size` bytes and the separator behind them, as texts behind the block's last.
-    static void AppendSplitEnds(Block* block, std::uint32_t from, std::uint32_t size) noexcept;
+    // `size` bytes and the byte behind them, as texts behind the block's last.
+    static void AppendSplitEnds(Block* block, std::uint32_t from, std::uint32_t size,
+                                unsigned char separator) noexcept;
     static unsigned char* Bytes(Block* block) noexcept {
         return EndsOf(block) + block->fieldRoom * EndBytes(block);
     }
-    // What a block of texts was allocated with, which freeing it needs.
+    // What a block of texts was allocated with.
     static std::size_t BlockBytes(std::uint64_t fieldRoom, std::uint64_t byteRoom) noexcept;
     static Block* NewBlock(std::uint64_t fieldRoom, std::uint64_t byteRoom);
     void FreeStorage() noexcept;
@@ -143,8 +135,8 @@ class CStringArray {
     // replaced. On CMemoryException the array is unchanged.
     Block* Texts(std::uint64_t fieldRoom, std::uint64_t byteRoom);
 
-    // Texts with their ends or a line, as head.line says; null for an empty array.
-    Head* m_head = nullptr;
+    // A line (its head first) or texts with their ends; null for an empty array.
+    unsigned char* m_block = nullptr;
 };
 
 template <>

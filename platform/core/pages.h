@@ -7,7 +7,8 @@ namespace platform {
 
 // Span of the given size at an address that is a multiple of it (a power of two, at least
 // the page size), zero-filled, or null when the system has none. Asks for huge pages where
-// the system grants them on request, so that filling the span costs one fault, not 512.
+// the system grants them on request, so that filling the span costs one fault, not 512,
+// except while huge pages come slowly (pages_posix.cpp).
 void* MapAlignedPages(std::size_t bytes) noexcept;
 // Returns a span that MapAlignedPages gave, with the same size.
 void UnmapAlignedPages(void* span, std::size_t bytes) noexcept;

@@ -1,11 +1,71 @@
 // Pages through POSIX: mmap, munmap, and madvise for transparent huge pages.
 #include <sys/mman.h>
+#include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/core/pages.h"
 
 namespace platform {
+namespace {
+
+// A huge page is one fault for a whole span instead of 512, but clearing it is not always
+// cheap: on a virtual machine whose host takes free memory back (free page reporting), the
+// system hands out huge pages the host must first give back, and the first write into the
+// span then takes 5 to 8.5 ms instead of 0.05 to 0.25 ms (measured here), alone or in runs
+// of dozens. After such a write the next spans take small pages, which the system mostly
+// has at hand, all faulted in one call (0.7 to 0.8 ms a span); then a huge page is tried
+// again. Each slow try doubles the small pages' turn, a fast one brings it back to the
+// first, so that one slow span costs little and a long run of them costs few tries.
+constexpr long long kSlowFirstWriteNs = 2'000'000;
+constexpr int kFirstSmallTurn = 2;
+constexpr int kLongestSmallTurn = 32;
+std::atomic<int> g_smallSpansLeft{0};
+std::atomic<int> g_smallTurn{kFirstSmallTurn};
+
+long long NowNs() noexcept {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool TakeSmallPages() noexcept {
+    int left = g_smallSpansLeft.load(std::memory_order_relaxed);
+    while (left > 0)
+        if (g_smallSpansLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
+void FillWithPages(void* span, std::size_t bytes) noexcept {
+#if defined(MADV_HUGEPAGE)
+    if (!TakeSmallPages()) {
+        // Where huge pages are granted only on request; a refusal just leaves small pages.
+        ::madvise(span, bytes, MADV_HUGEPAGE);
+        const long long start = NowNs();
+        *static_cast<volatile char*>(span) = 0;
+        if (NowNs() - start <= kSlowFirstWriteNs) {
+            g_smallTurn.store(kFirstSmallTurn, std::memory_order_relaxed);
+            return;
+        }
+        const int turn = g_smallTurn.load(std::memory_order_relaxed);
+        g_smallSpansLeft.store(turn, std::memory_order_relaxed);
+        g_smallTurn.store(std::min(2 * turn, kLongestSmallTurn), std::memory_order_relaxed);
+        return;
+    }
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    // One call instead of a fault per page; a system without it faults them as written.
+    ::madvise(span, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)span;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
 
 void* MapAlignedPages(std::size_t bytes) noexcept {
     // Twice the size, then the unaligned head and tail go back: mmap promises page
@@ -21,10 +81,7 @@ void* MapAlignedPages(std::size_t bytes) noexcept {
     if (const std::uintptr_t tail = start + bytes - aligned; tail > 0)
         ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
     void* const span = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    // Where huge pages are granted only on request; a refusal just leaves small pages.
-    ::madvise(span, bytes, MADV_HUGEPAGE);
-#endif
+    FillWithPages(span, bytes);
     return span;
 }
 

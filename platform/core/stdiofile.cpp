@@ -71,10 +71,7 @@ struct Text {
 const char* PlainUpTo(Text text, std::size_t at) noexcept {
     const char* const p = text.bytes + at;
     const char* const end = text.bytes + text.size;
-    const auto* lineFeed =
-        p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', text.size - at));
-    if (lineFeed == nullptr)
-        lineFeed = end;
+    const char* const lineFeed = platform::bytes::FindByte(p, end, '\n');
     if (text.plainEnd < static_cast<std::size_t>(lineFeed - text.bytes)) {
         const char* const from = text.bytes + std::max(text.plainEnd, at);
         text.plainEnd = static_cast<std::size_t>(

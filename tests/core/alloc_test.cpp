@@ -49,12 +49,22 @@ TEST(PackedBlocks, BlocksStayApartAndTheSpansGoBackWithTheLast) {
         SCOPED_TRACE(c.name);
         const std::size_t spansBefore = platform::PackedSpansInUse();
         std::vector<Taken> taken;
+        // Blocks that do not start at the byte behind the one before: only where a new span
+        // starts, when the packed blocks pay for no padding.
+        std::size_t jumps = 0;
+        std::size_t total = 0;
         for (std::size_t i = 0; i < c.count; ++i) {
             const std::size_t bytes = c.order == 2 ? c.bytes + i % 7 : c.bytes;
             auto* at = static_cast<unsigned char*>(platform::AllocatePackedBlock(bytes));
             ASSERT_NE(at, nullptr);
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % platform::kPackedAlignment, 0u);
+            if (!taken.empty() &&
+                at != taken.back().at + std::max<std::size_t>(taken.back().bytes, 1))
+                ++jumps;
+            total += bytes;
             taken.push_back({at, bytes});
+        }
+        if (c.bytes <= platform::kMaxPackedBytes) {
+            EXPECT_LE(jumps, 1 + total / (std::size_t{1} << 20));
         }
         ExpectEveryBlockKeepsItsBytes(taken);
         std::vector<std::size_t> order;

@@ -47,6 +47,10 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
     const auto endOrNul = [](const char* p, const char* e) {
         return bytes::FindEither(p, e, 0x1A, '\0');
     };
+    const auto lineFeed = [](const char* p, const char* e) { return bytes::FindByte(p, e, '\n'); };
+    const auto topByte = [](const char* p, const char* e) {
+        return bytes::FindByte(p, e, static_cast<char>(0xFF));
+    };
     const Case cases[] = {
         {"ControlsAmongText", 'a', '\n', '\0', control},
         {"EndMarkIsAControl", '~', 0x1A, 0x01, control},
@@ -57,6 +61,9 @@ TEST(ByteScan, FindsTheFirstMatchOnlyInsideItsRange) {
         {"FirstOfTwoBytes", '\n', '\0', 0x1A, nulOrEnd},
         {"SecondOfTwoBytes", static_cast<char>(0x9A), 0x1A, '\0', nulOrEnd},
         {"EitherOrder", static_cast<char>(0x80), '\0', 0x1A, endOrNul},
+        {"LineFeedAmongControls", '\r', '\n', '\n', lineFeed},
+        {"ByteAboveTheSignedRange", static_cast<char>(0xFE), static_cast<char>(0xFF),
+         static_cast<char>(0xFF), topByte},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -198,6 +198,154 @@ TEST(CStringArraySplit, EveryOperationAfterASplitSeesItsPieces) {
     }
 }
 
+// The pieces of a text between separators, as the tests' own reference.
+Texts PiecesOf(std::u16string_view text, char16_t separator) {
+    Texts pieces(1);
+    for (char16_t unit : text) {
+        if (unit == separator)
+            pieces.emplace_back();
+        else
+            pieces.back() += unit;
+    }
+    return pieces;
+}
+
+// n units of a text in which every third one is the separator, starting with one: pieces
+// end in every place of the 16-byte blocks a line is copied in.
+std::u16string EveryThirdASeparator(std::size_t n, char16_t separator) {
+    std::u16string text;
+    for (std::size_t i = 0; i < n; ++i)
+        text += i % 3 == 0 ? separator : static_cast<char16_t>(u'a' + i % 26);
+    return text;
+}
+
+// A line keeps its length in a head of one byte up to 127 bytes and of four beyond, and
+// its separators as a byte of its own: the pieces come back from lines on either side of
+// those sizes, of any separator below U+0080, and from the lines the heap holds, both as
+// the line and once an Add has turned it into texts with their ends.
+TEST(CStringArraySplit, ALineComesBackWhateverItsLengthAndSeparator) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        char16_t separator;
+    };
+    const std::u16string x126(126, u'x');
+    const std::vector<Case> cases = {
+        {"Empty", u"", u','},
+        {"OnlyASeparator", u",", u','},
+        {"OneByte", u"a", u','},
+        {"Blocks15", EveryThirdASeparator(15, u','), u','},
+        {"Blocks16", EveryThirdASeparator(16, u','), u','},
+        {"Blocks17", EveryThirdASeparator(17, u','), u','},
+        {"Blocks33", EveryThirdASeparator(33, u';'), u';'},
+        {"126Bytes", x126, u','},
+        {"127BytesLastOfTheShortHead", x126 + u",", u','},
+        {"128BytesFirstOfTheLongHead", u"," + x126 + u",", u','},
+        {"127BytesWide", u"陈," + std::u16string(124, u'y'), u','},
+        {"128BytesWide", u"陈," + std::u16string(125, u'y'), u','},
+        {"OtherSeparatorsAreText", u"a;b,c\t;", u';'},
+        {"NulSeparator", std::u16string(u"a\0b\0", 4), u'\0'},
+        {"DelSeparator",
+         u"a\x7F"
+         u"b,c",
+         u'\x7F'},
+        {"CjkAndSupplementary", u"陈晨曦,\U00020000,羽毛球俱乐部", u','},
+        // 65,536 bytes with the head, the most a packed block holds; one more, the heap's.
+        {"AtThePackedLimit", std::u16string(65'530, u'p') + u",a", u','},
+        {"PastThePackedLimit", std::u16string(65'531, u'p') + u",a", u','},
+        {"VeryLong", std::u16string(1'000'000, u'v') + u",," + std::u16string(300, u'w'), u','},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Texts pieces = PiecesOf(c.text, c.separator);
+        for (bool turnedIntoTexts : {false, true}) {
+            SCOPED_TRACE(turnedIntoTexts ? "then Add" : "as the line");
+            CStringArray array;
+            array.AddSplit(platform::EncodeUtf8(c.text), static_cast<char>(c.separator));
+            Texts expected = pieces;
+            if (turnedIntoTexts) {
+                array.Add(u"added");
+                expected.push_back(u"added");
+            }
+            ASSERT_EQ(array.GetSize(), static_cast<INT_PTR>(expected.size()));
+            EXPECT_EQ(array[array.GetUpperBound()], expected.back());
+            EXPECT_EQ(TextsOf(array), expected);
+            EXPECT_EQ(array.StoredBytes(), StoredBytesOf(expected));
+        }
+    }
+}
+
+// The bytes between a packed block cut just before the line's block and one cut just
+// after it: what the line costs, since packed blocks are cut one behind the other.
+std::ptrdiff_t PackedCostOf(const std::string& line) {
+    for (int attempt = 0;; ++attempt) {
+        auto* const before = static_cast<unsigned char*>(platform::AllocatePackedBlock(1));
+        CStringArray array;
+        array.AddSplit(line, ',');
+        auto* const after = static_cast<unsigned char*>(platform::AllocatePackedBlock(1));
+        const std::ptrdiff_t cost = after - (before + 1);
+        platform::FreePackedBlock(before, 1);
+        platform::FreePackedBlock(after, 1);
+        // Otherwise a new span began in between: once more, at the start of that span.
+        if ((cost >= 0 && cost <= static_cast<std::ptrdiff_t>(platform::kMaxPackedBytes)) ||
+            attempt == 2)
+            return cost;
+    }
+}
+
+// A million records cost what they cost beside their text a million times over: a line
+// of up to 127 bytes takes one byte more than its text, a longer one four, no padding.
+TEST(CStringArraySplit, ALineCostsItsHeadBesideItsBytes) {
+    struct Case {
+        std::size_t bytes;
+        std::ptrdiff_t cost;
+    };
+    const Case cases[] = {{0, 1},     {1, 2},       {2, 3},          {3, 4},
+                          {45, 46},   {126, 127},   {127, 128},      {128, 132},
+                          {129, 133}, {1000, 1004}, {65'532, 65'536}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string line(c.bytes, 'n');
+        for (std::size_t at = 3; at < line.size(); at += 7)
+            line[at] = ',';
+        EXPECT_EQ(PackedCostOf(line), c.cost);
+    }
+}
+
+// Records of every head size in a pool, moved bitwise as it grows and as records leave it,
+// read back whole; once the pool is empty, every span they took goes back.
+TEST(CStringArraySplit, LinesMovedInAPoolKeepTheirPieces) {
+    const std::string lines[] = {"", "a,b", std::string(127, 's'), std::string(128, 'l') + ",x",
+                                 std::string(70'000, 'h') + ",y"};
+    constexpr INT_PTR kRecords = 3000;
+    const std::size_t spansBefore = platform::PackedSpansInUse();
+    {
+        CArray<CStringArray, const CStringArray&> pool;
+        for (INT_PTR i = 0; i < kRecords; ++i) {
+            CStringArray record;
+            record.AddSplit(lines[i % 5] + "," + std::to_string(i), ',');
+            pool.SetSize(i + 1, 1024);
+            pool[i] = std::move(record);
+        }
+        for (INT_PTR i = 0; i < 7; ++i)
+            pool.RemoveAt(i * 100);
+        ASSERT_EQ(pool.GetSize(), kRecords - 7);
+        INT_PTR removedBefore = 0;
+        for (INT_PTR n = 0; n < kRecords; ++n) {
+            if (removedBefore < 7 && n == removedBefore * 101) {
+                ++removedBefore;
+                continue;
+            }
+            const CStringArray& record = pool[n - removedBefore];
+            SCOPED_TRACE(n);
+            const std::string line = lines[n % 5] + "," + std::to_string(n);
+            ASSERT_EQ(TextsOf(record), PiecesOf(CString::FromUtf8(line).View(), u','));
+        }
+    }
+    // The span still being cut from stays until the next one replaces it.
+    EXPECT_LE(platform::PackedSpansInUse(), spansBefore + 1);
+}
+
 // A split into an empty array (kept as a line), one behind texts, and what turns a line into
 // texts with their ends: a failed allocation leaves each array as it was, and a later try
 // succeeds.
@@ -213,6 +361,18 @@ TEST(CStringArraySplit, AFailedSplitChangesNothing) {
          [](CStringArray&) {},
          [](CStringArray& a) { a.AddSplit("a,陈晨曦,c", ','); },
          {u"a", u"陈晨曦", u"c"}},
+        {"ALineWithTheLongHead",
+         [](CStringArray&) {},
+         [](CStringArray& a) { a.AddSplit(std::string(200, 'l') + ",c", ','); },
+         {std::u16string(200, u'l'), u"c"}},
+        {"ALineFromTheHeap",
+         [](CStringArray&) {},
+         [](CStringArray& a) { a.AddSplit(std::string(70'000, 'h') + ",c", ','); },
+         {std::u16string(70'000, u'h'), u"c"}},
+        {"AddBehindALineWithTheLongHead",
+         [](CStringArray& a) { a.AddSplit(std::string(200, 'l') + ",c", ','); },
+         [](CStringArray& a) { a.Add(u"more"); },
+         {std::u16string(200, u'l'), u"c", u"more"}},
         // A first room of 16 bytes, which the split outgrows.
         {"BehindATextAdded",
          [](CStringArray& a) { a.Add(u"kept"); },
