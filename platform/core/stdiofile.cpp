@@ -183,11 +183,8 @@ void TextStreamDeleter::operator()(TextStream* stream) const noexcept {
 
 char* TextStream::Room(std::size_t more) {
     if (more > m_capacity - m_size) {
-        // Doubling keeps a long line's growth linear. The first room holds three reads: a read
-        // behind the rest of a line fits without growing, and the block is large enough for
-        // the C library to keep it from file to file rather than map it, and fault it in,
-        // afresh for each.
-        const std::size_t capacity = std::max({m_size + more, 2 * m_capacity, 3 * more});
+        // Doubling keeps a long line's growth linear.
+        const std::size_t capacity = std::max(m_size + more, 2 * m_capacity);
         auto grown = std::make_unique_for_overwrite<char[]>(capacity);
         if (m_size > 0)
             std::memcpy(grown.get(), m_text.get(), m_size);
