@@ -39,7 +39,9 @@ done
 
 # One row per folder; only the program's and the layer's own sources count.
 root=$(pwd)
-for folder in app ui draw roster platform/core platform/ui platform/testing; do
+# Every folder of the layer, so a new one is counted without being named here.
+for folder in app ui draw roster platform/*/; do
+  folder=${folder%/}
   summary=$(gcovr --root . --object-directory "$build" --filter "$root/$folder/" \
     --exclude-unreachable-branches --exclude-throw-branches --print-summary \
     -o "$build/coverage-$$.txt" 2>/dev/null)
