@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/lumivo_app.h"
+#include "bench/chosen_roster.h"
 #include "bench/first_frame.h"
 #include "platform/process/process.h"
 #include "platform/testing/toolkit_qt.h"
@@ -19,27 +20,6 @@
 #include "ui/lumivo_dlg.h"
 
 namespace {
-
-class ChosenRoster : public Prompts {
-  public:
-    explicit ChosenRoster(std::string path) : m_path(std::move(path)) {}
-    long long chosenAt = 0;
-    int boxes = 0;
-
-    int MessageBox(const MessageBoxRequest& request) override {
-        ++boxes;
-        std::fprintf(stderr, "load_probe: message box: %s\n", request.text.ToUtf8().c_str());
-        return IDOK;
-    }
-    bool ChooseFile(const FileDialogRequest&, CString& path) override {
-        path = CString::FromUtf8(m_path);
-        chosenAt = bench::SteadyNowNs();
-        return true;
-    }
-
-  private:
-    std::string m_path;
-};
 
 CLumivoDlg* MainDialog() {
     return dynamic_cast<CLumivoDlg*>(AfxGetMainWnd());
@@ -57,7 +37,7 @@ int main(int argc, char** argv) {
     }
     const bench::Deadline deadline(std::chrono::seconds(30),
                                    "load_probe: Lumivo's main window was not on screen in 30 s");
-    ChosenRoster prompts(argv[1]);
+    bench::ChosenRoster prompts(argv[1], &bench::SteadyNowNs);
     const platform::ScopedPrompts usePrompts(prompts);
     long long records = -1;
     bench::FirstFrameWatch watch(

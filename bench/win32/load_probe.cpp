@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/lumivo_app.h"
+#include "bench/chosen_roster.h"
 #include "bench/win32/first_paint.h"
 #include "platform/process/process.h"
 #include "platform/ui/app.h"
@@ -16,27 +17,6 @@
 #include "ui/lumivo_dlg.h"
 
 namespace {
-
-class ChosenRoster : public Prompts {
-  public:
-    explicit ChosenRoster(std::string path) : m_path(std::move(path)) {}
-    long long chosenAt = 0;
-    int boxes = 0;
-
-    int MessageBox(const MessageBoxRequest& request) override {
-        ++boxes;
-        std::fprintf(stderr, "load_probe: message box: %s\n", request.text.ToUtf8().c_str());
-        return IDOK;
-    }
-    bool ChooseFile(const FileDialogRequest&, CString& path) override {
-        path = CString::FromUtf8(m_path);
-        chosenAt = bench::CounterNowNs();
-        return true;
-    }
-
-  private:
-    std::string m_path;
-};
 
 CLumivoDlg* MainDialog() {
     return dynamic_cast<CLumivoDlg*>(AfxGetMainWnd());
@@ -53,7 +33,7 @@ int main(int argc, char** argv) {
     }
     const bench::Deadline deadline(30'000,
                                    "load_probe: Lumivo's main window was not painted in 30 s");
-    ChosenRoster prompts(argv[1]);
+    bench::ChosenRoster prompts(argv[1], &bench::CounterNowNs);
     const platform::ScopedPrompts usePrompts(prompts);
     long long records = -1;
     const bench::FirstPaintWatch watch(
