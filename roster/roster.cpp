@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
 
 namespace roster {
@@ -19,6 +20,8 @@ bool IsBlankLine(std::string_view line) {
 
 void ReadRoster(CStdioFile& file, Pool& pool) {
     pool.SetSize(0, kGrowthStep);
+    // Every line goes into a record of its own, so the records take about the text's size.
+    const platform::PackedSpansAhead ahead(file.ExpectedTextBytes());
     std::string_view line;
     bool header = true;
     while (file.ReadLineUtf8(line)) {

@@ -1,10 +1,17 @@
 #include "platform/core/alloc.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <malloc.h>  // the heap's block sizes: _msize, malloc_usable_size
 
@@ -52,6 +59,104 @@ void Drop(Span* span, std::uint64_t count) noexcept {
     }
 }
 
+// Enough helpers to fault pages in several times faster than the cutting fills them (about
+// 2 MB a millisecond each here), leaving the other cores to the rest of the program.
+constexpr unsigned kMostHelpers = 4;
+
+unsigned HelpersToStart() noexcept {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, kMostHelpers) : 0;
+}
+}  // namespace
+
+struct PackedSpansAhead::Ready {
+    explicit Ready(std::size_t count);
+    Ready(const Ready&) = delete;
+    Ready& operator=(const Ready&) = delete;
+    ~Ready();
+    // The next span, its pages in; null once all are taken, or when the system had none.
+    void* Take();
+
+  private:
+    void Help() noexcept;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<void*> m_spans;
+    std::vector<char> m_made;
+    std::size_t m_next = 0;   // the next span a helper makes
+    std::size_t m_taken = 0;  // spans the cutting thread has taken
+    std::size_t m_lead = 0;   // how many spans may be made ahead of the cutting
+    bool m_stopping = false;
+    std::vector<std::thread> m_helpers;
+};
+
+PackedSpansAhead::Ready::Ready(std::size_t count) : m_spans(count, nullptr), m_made(count, 0) {
+    const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(HelpersToStart(), count));
+    try {
+        for (unsigned i = 0; i < helpers; ++i)
+            m_helpers.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+        // Fewer helpers, or none: the cutting thread then maps its own spans.
+    }
+    // One span in the making per helper, so they never wait on each other's pages.
+    m_lead = m_helpers.size();
+    if (m_helpers.empty())
+        m_spans.clear();
+}
+
+PackedSpansAhead::Ready::~Ready() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& helper : m_helpers)
+        helper.join();
+    for (std::size_t i = m_taken; i < m_spans.size(); ++i)
+        if (m_spans[i] != nullptr) {
+            UnmapAlignedPages(m_spans[i], kSpanBytes);
+            g_spansInUse.fetch_sub(1, std::memory_order_relaxed);
+        }
+}
+
+void PackedSpansAhead::Ready::Help() noexcept {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] {
+            return m_stopping || m_next == m_spans.size() || m_next < m_taken + m_lead;
+        });
+        if (m_stopping || m_next == m_spans.size())
+            return;
+        const std::size_t k = m_next++;
+        lock.unlock();
+        void* const span = MapAlignedPagesUnfilled(kSpanBytes);
+        if (span != nullptr) {
+            g_spansInUse.fetch_add(1, std::memory_order_relaxed);
+            FaultInPages(span, kSpanBytes);
+        }
+        lock.lock();
+        m_spans[k] = span;
+        m_made[k] = 1;
+        m_changed.notify_all();
+    }
+}
+
+void* PackedSpansAhead::Ready::Take() {
+    std::unique_lock lock(m_mutex);
+    if (m_taken == m_spans.size())
+        return nullptr;
+    const std::size_t k = m_taken++;
+    // Room for one more ahead.
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_made[k] != 0; });
+    return m_spans[k];
+}
+
+namespace {
+
+thread_local PackedSpansAhead::Ready* t_ahead = nullptr;
+
 // The span a thread is cutting blocks from.
 class Cursor {
   public:
@@ -81,10 +186,13 @@ class Cursor {
         m_cut = 0;
     }
     void Renew() {
-        void* const pages = MapAlignedPages(kSpanBytes);
-        if (pages == nullptr)
-            throw CMemoryException();
-        g_spansInUse.fetch_add(1, std::memory_order_relaxed);
+        void* pages = t_ahead != nullptr ? t_ahead->Take() : nullptr;
+        if (pages == nullptr) {
+            pages = MapAlignedPages(kSpanBytes);
+            if (pages == nullptr)
+                throw CMemoryException();
+            g_spansInUse.fetch_add(1, std::memory_order_relaxed);
+        }
         LetGo();
         m_span = new (pages) Span{kOwned};
         m_next = static_cast<char*>(pages) + kHeaderBytes;
@@ -175,6 +283,16 @@ void FreePackedBlock(void* block, std::size_t bytes) noexcept {
 
 std::size_t PackedSpansInUse() noexcept {
     return g_spansInUse.load(std::memory_order_relaxed);
+}
+
+// Whole spans only, rounded down: a span made ready past the last block cut would be
+// memory faulted in for nothing.
+PackedSpansAhead::PackedSpansAhead(std::size_t bytes)
+    : m_ready(std::make_unique<Ready>(bytes / (kSpanBytes - kHeaderBytes))),
+      m_outer(std::exchange(t_ahead, m_ready.get())) {}
+
+PackedSpansAhead::~PackedSpansAhead() {
+    t_ahead = m_outer;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // out of memory is always the layer's memory error and tests can make allocation fail
 // (seams.h).
 #include <cstddef>
+#include <memory>
 
 namespace platform {
 
@@ -27,5 +28,27 @@ void* AllocatePackedBlock(std::size_t bytes);
 void FreePackedBlock(void* block, std::size_t bytes) noexcept;
 // Spans taken from the system and not yet returned (tests check that none is kept).
 std::size_t PackedSpansInUse() noexcept;
+
+// For a thread about to cut about `bytes` of packed blocks in a row, as a loader that knows
+// the size of what it reads is: while this lives, the spans that thread's cuts need are made
+// ready by helper threads, mapped with every page faulted in, a few spans ahead of the
+// cutting and never more than `bytes` in all. A new process's first write to each page of
+// fresh memory is the dearest part of filling it (on a virtual machine whose host takes free
+// memory back, a few microseconds a page, and no page size escapes it); several threads
+// fault pages in together several times faster, while the cutting goes on. Spans made ready
+// and not taken go back to the system at the end; past `bytes`, spans come as before.
+class PackedSpansAhead {
+  public:
+    explicit PackedSpansAhead(std::size_t bytes);
+    PackedSpansAhead(const PackedSpansAhead&) = delete;
+    PackedSpansAhead& operator=(const PackedSpansAhead&) = delete;
+    ~PackedSpansAhead();
+
+    struct Ready;
+
+  private:
+    std::unique_ptr<Ready> m_ready;
+    Ready* m_outer;
+};
 
 }  // namespace platform

@@ -19,6 +19,9 @@ class ByteSource {
     // True when every byte given is well-formed UTF-8 already, as a decoder's output is, so
     // that a reader need not check it again.
     virtual bool GivesWellFormedUtf8() const noexcept { return false; }
+    // About how many bytes the reads will give in all, where that is known ahead (a file's
+    // size when it was opened); 0 where it is not.
+    virtual std::size_t ExpectedBytes() const noexcept { return 0; }
 };
 
 // Opens a regular file for reading: 0 and the source, or an errno value. A directory, a

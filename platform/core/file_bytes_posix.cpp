@@ -57,6 +57,13 @@ class FileBytes : public ByteSource {
 #endif
     }
 
+    void SetSize(off_t size) noexcept {
+        m_size = size > 0 ? static_cast<std::size_t>(size) : 0;
+    }
+    std::size_t ExpectedBytes() const noexcept override {
+        return m_size;
+    }
+
     long long Read(char* buffer, std::size_t count) override {
         for (;;) {
             const ssize_t got = ::read(m_fd, buffer, count);
@@ -70,6 +77,7 @@ class FileBytes : public ByteSource {
   private:
     int m_fd;
     bool m_leased = false;
+    std::size_t m_size = 0;
 };
 }  // namespace
 
@@ -90,6 +98,7 @@ int OpenFileBytes(const CString& path, std::unique_ptr<ByteSource>& source) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !file->ShareForReadingOnly())
         return EACCES;
+    file->SetSize(status.st_size);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return EACCES;

@@ -18,6 +18,13 @@ class FileBytes : public ByteSource {
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
+    std::size_t ExpectedBytes() const noexcept override {
+        LARGE_INTEGER size{};
+        return ::GetFileSizeEx(m_file, &size) && size.QuadPart > 0
+                   ? static_cast<std::size_t>(size.QuadPart)
+                   : 0;
+    }
+
     long long Read(char* buffer, std::size_t count) override {
         const DWORD ask = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
         DWORD got = 0;

@@ -23,6 +23,8 @@ constexpr long long kSlowFirstWriteNs = 2'000'000;
 constexpr int kFirstSmallTurn = 2;
 constexpr int kLongestSmallTurn = 32;
 std::atomic<int> g_smallSpansLeft{0};
+// The smallest page size of the systems built for; a smaller one would only cost writes.
+constexpr std::size_t kSmallPageBytes = 4096;
 std::atomic<int> g_smallTurn{kFirstSmallTurn};
 
 long long NowNs() noexcept {
@@ -67,7 +69,7 @@ void FillWithPages(void* span, std::size_t bytes) noexcept {
 
 }  // namespace
 
-void* MapAlignedPages(std::size_t bytes) noexcept {
+void* MapAlignedPagesUnfilled(std::size_t bytes) noexcept {
     // Twice the size, then the unaligned head and tail go back: mmap promises page
     // alignment only.
     void* const raw =
@@ -80,9 +82,25 @@ void* MapAlignedPages(std::size_t bytes) noexcept {
         ::munmap(raw, aligned - start);
     if (const std::uintptr_t tail = start + bytes - aligned; tail > 0)
         ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    void* const span = reinterpret_cast<void*>(aligned);
-    FillWithPages(span, bytes);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void* MapAlignedPages(std::size_t bytes) noexcept {
+    void* const span = MapAlignedPagesUnfilled(bytes);
+    if (span != nullptr)
+        FillWithPages(span, bytes);
     return span;
+}
+
+void FaultInPages(void* span, std::size_t bytes) noexcept {
+#if defined(MADV_POPULATE_WRITE)
+    if (::madvise(span, bytes, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    // An older system: a write to each page does the same, a fault at a time.
+    auto* const bytesOf = static_cast<volatile char*>(span);
+    for (std::size_t at = 0; at < bytes; at += kSmallPageBytes)
+        bytesOf[at] = 0;
 }
 
 void UnmapAlignedPages(void* span, std::size_t bytes) noexcept {

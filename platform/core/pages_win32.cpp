@@ -9,8 +9,11 @@
 #include "platform/core/pages.h"
 
 namespace platform {
+namespace {
+constexpr std::size_t kPageBytes = 4096;
+}  // namespace
 
-void* MapAlignedPages(std::size_t bytes) noexcept {
+void* MapAlignedPagesUnfilled(std::size_t bytes) noexcept {
     // VirtualAlloc aligns to 64 KB only: reserve twice the size, then hand it back and take
     // the aligned part at once. Another thread may take that range in between, so a few
     // tries. Large pages need a privilege ordinary users lack, so small pages it is.
@@ -26,6 +29,18 @@ void* MapAlignedPages(std::size_t bytes) noexcept {
             return span;
     }
     return nullptr;
+}
+
+// Committed pages come from the system only when first written, as on POSIX.
+void* MapAlignedPages(std::size_t bytes) noexcept {
+    return MapAlignedPagesUnfilled(bytes);
+}
+
+void FaultInPages(void* span, std::size_t bytes) noexcept {
+    // Windows has no call that faults in anonymous pages ahead; a write to each page does.
+    auto* const bytesOf = static_cast<volatile char*>(span);
+    for (std::size_t at = 0; at < bytes; at += kPageBytes)
+        bytesOf[at] = 0;
 }
 
 void UnmapAlignedPages(void* span, std::size_t) noexcept {

@@ -22,6 +22,7 @@ bool ReadShouldFail() noexcept {
 class MemorySource : public platform::ByteSource {
   public:
     explicit MemorySource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::size_t ExpectedBytes() const noexcept override { return m_bytes.size(); }
     long long Read(char* buffer, std::size_t count) override {
         const std::size_t n = std::min(count, m_bytes.size() - m_pos);
         std::memcpy(buffer, m_bytes.data() + m_pos, n);
@@ -147,6 +148,7 @@ class TextStream {
     TextStream& operator=(const TextStream&) = delete;
 
     BOOL ReadLine(std::string_view& line);
+    std::size_t ExpectedBytes() const noexcept { return m_source->ExpectedBytes(); }
 
   private:
     // Where `more` bytes can be written behind the text, the buffer grown if need be.
@@ -319,6 +321,10 @@ BOOL CStdioFile::ReadLineUtf8(std::string_view& line) {
         // The buffers are the standard library's; their failure is the layer's memory error.
         throw CMemoryException();
     }
+}
+
+std::size_t CStdioFile::ExpectedTextBytes() const noexcept {
+    return m_stream ? m_stream->ExpectedBytes() : 0;
 }
 
 BOOL CStdioFile::ReadString(CString& line) {

@@ -49,6 +49,10 @@ class CStdioFile {
     // The same next line as UTF-8, without a copy: the view holds until the next read or
     // Close. It is well-formed: what the file held that was not is U+FFFD by now.
     BOOL ReadLineUtf8(std::string_view& line);
+    // About how many bytes of UTF-8 the file's text takes, to make room for it ahead: the
+    // file's size as it was opened (half of it for UTF-16, as Latin text takes); 0 where it
+    // is not known.
+    std::size_t ExpectedTextBytes() const noexcept;
     void Close() noexcept { m_stream.reset(); }
     bool IsOpen() const noexcept { return m_stream != nullptr; }
 

@@ -49,6 +49,8 @@ class Utf16LeAsUtf8 : public ByteSource {
     }
 
     bool GivesWellFormedUtf8() const noexcept override { return true; }
+    // One byte of UTF-8 for each unit, as Latin text takes; other scripts take more.
+    std::size_t ExpectedBytes() const noexcept override { return m_utf16->ExpectedBytes() / 2; }
 
   private:
     // The next bytes of the file; at its end, what the decoder still holds. False on a read

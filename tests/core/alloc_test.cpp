@@ -79,6 +79,52 @@ TEST(PackedBlocks, BlocksStayApartAndTheSpansGoBackWithTheLast) {
     }
 }
 
+// Spans made ready ahead, cut from short of them, through them and past them, and nested:
+// every block keeps its bytes, and when the blocks are freed and the ahead ends no span is
+// kept, the ones made ready and never reached included.
+TEST(PackedBlocks, SpansAheadAreCutFromAndTheRestGoBack) {
+    constexpr std::size_t kSpan = std::size_t{2} << 20;
+    struct Case {
+        const char* name;
+        std::size_t aheadBytes;
+        std::size_t cutBytes;
+        std::size_t innerAheadBytes;  // a second ahead inside the first; 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"NothingAhead", 0, 3 * kSpan, 0},
+        {"LessThanASpan", kSpan / 2, kSpan, 0},
+        {"NoneReached", 12 * kSpan, 0, 0},
+        {"SomeReached", 12 * kSpan, 3 * kSpan, 0},
+        {"AllReachedAndPast", 4 * kSpan, 9 * kSpan, 0},
+        {"Nested", 6 * kSpan, 8 * kSpan, 3 * kSpan},
+    };
+    constexpr std::size_t kBlock = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t spansBefore = platform::PackedSpansInUse();
+        std::vector<Taken> taken;
+        {
+            const platform::PackedSpansAhead ahead(c.aheadBytes);
+            auto cut = [&](std::size_t bytes) {
+                for (std::size_t done = 0; done < bytes; done += kBlock)
+                    taken.push_back(
+                        {static_cast<unsigned char*>(platform::AllocatePackedBlock(kBlock)),
+                         kBlock});
+            };
+            cut(c.cutBytes / 2);
+            if (c.innerAheadBytes != 0) {
+                const platform::PackedSpansAhead inner(c.innerAheadBytes);
+                cut(c.cutBytes / 4);
+            }
+            cut(c.cutBytes - c.cutBytes / 2 - (c.innerAheadBytes != 0 ? c.cutBytes / 4 : 0));
+        }
+        ExpectEveryBlockKeepsItsBytes(taken);
+        for (const Taken& block : taken)
+            platform::FreePackedBlock(block.at, block.bytes);
+        EXPECT_LE(platform::PackedSpansInUse(), spansBefore + 1);
+    }
+}
+
 TEST(PackedBlocks, AnInjectedFailureIsTheLayersMemoryError) {
     testsupport::FaultsOff off;
     for (std::size_t bytes : {std::size_t{16}, platform::kMaxPackedBytes + 1}) {

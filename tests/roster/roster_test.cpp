@@ -134,28 +134,61 @@ TEST(ReadRoster, WholeFiles) {
     }
 }
 
+std::u16string Number(int i) {
+    const std::string digits = std::to_string(i);
+    return {digits.begin(), digits.end()};
+}
+
+// A short roster, and one of several megabytes, whose records go to spans made ready ahead
+// from the file's size: the same records from each encoding, every one in its place, and
+// no span kept once the pools are gone.
 TEST(ReadRoster, TheThreeEncodingsGiveEqualPools) {
-    const std::u16string text =
-        u"No,Name,Chn Name,Tel,VIP,Club\n"
-        u"1,Anna,安娜,555-0101,VIP,Chess club of the city\n"
-        u"2,,王小明,,,\n"
-        u"3,Bob\n";
-    ScratchDir dir;
-    std::vector<roster::Pool> pools(kForms.size());
-    for (std::size_t i = 0; i < kForms.size(); ++i) {
-        CStdioFile file = Open(dir.Write(FormName(kForms[i]), Encode(text, kForms[i])));
-        roster::ReadRoster(file, pools[i]);
+    std::u16string large = u"No,Name,Chn Name,Tel,VIP,Club\n";
+    constexpr int kLargeLines = 120'000;
+    for (int i = 0; i < kLargeLines; ++i) {
+        const std::u16string n = Number(i);
+        large += n + u",Name " + n + u",名字,555-" + n + u",,Club of the city\n";
     }
-    ASSERT_EQ(pools[0].GetSize(), 3);
-    for (std::size_t i = 1; i < pools.size(); ++i) {
-        SCOPED_TRACE(FormName(kForms[i]));
-        ASSERT_EQ(pools[i].GetSize(), pools[0].GetSize());
-        for (INT_PTR r = 0; r < pools[0].GetSize(); ++r) {
-            ASSERT_EQ(pools[i][r].GetSize(), pools[0][r].GetSize()) << "record " << r;
-            for (INT_PTR f = 0; f < pools[0][r].GetSize(); ++f)
-                EXPECT_EQ(pools[i][r][f], pools[0][r][f]) << "record " << r << " field " << f;
+    struct Case {
+        const char* name;
+        std::u16string text;
+        INT_PTR records;
+    };
+    const std::vector<Case> cases = {
+        {"short",
+         u"No,Name,Chn Name,Tel,VIP,Club\n"
+         u"1,Anna,安娜,555-0101,VIP,Chess club of the city\n"
+         u"2,,王小明,,,\n"
+         u"3,Bob\n",
+         3},
+        {"several megabytes", large, kLargeLines},
+    };
+    ScratchDir dir;
+    const std::size_t spansBefore = platform::PackedSpansInUse();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<roster::Pool> pools(kForms.size());
+        for (std::size_t i = 0; i < kForms.size(); ++i) {
+            CStdioFile file = Open(dir.Write(FormName(kForms[i]), Encode(c.text, kForms[i])));
+            roster::ReadRoster(file, pools[i]);
+        }
+        ASSERT_EQ(pools[0].GetSize(), c.records);
+        // Each record numbered by its place, one up from 0 or 1.
+        const int first = pools[0][0][0] == CString(u"0") ? 0 : 1;
+        for (INT_PTR r = 0; r < c.records; ++r)
+            ASSERT_EQ(pools[0][r][0], CString(Number(static_cast<int>(r) + first)))
+                << "record " << r;
+        for (std::size_t i = 1; i < pools.size(); ++i) {
+            SCOPED_TRACE(FormName(kForms[i]));
+            ASSERT_EQ(pools[i].GetSize(), pools[0].GetSize());
+            for (INT_PTR r = 0; r < pools[0].GetSize(); ++r) {
+                ASSERT_EQ(pools[i][r].GetSize(), pools[0][r].GetSize()) << "record " << r;
+                for (INT_PTR f = 0; f < pools[0][r].GetSize(); ++f)
+                    ASSERT_EQ(pools[i][r][f], pools[0][r][f]) << "record " << r << " field " << f;
+            }
         }
     }
+    EXPECT_LE(platform::PackedSpansInUse(), spansBefore + 1);
 }
 
 TEST(ReadRoster, ThePoolGrowsByWholeSteps) {
