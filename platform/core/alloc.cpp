@@ -14,6 +14,12 @@
 #include <vector>
 
 #include <malloc.h>  // the heap's block sizes: _msize, malloc_usable_size
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>  // the thread's slots: TlsAlloc, TlsGetValue
+#endif
 
 #include "platform/core/exceptions.h"
 #include "platform/core/pages.h"
@@ -208,6 +214,27 @@ class Cursor {
 
 thread_local Cursor t_cursor;
 
+// The thread's cursor, once for every block cut. The Windows cross compiler keeps C++
+// thread_local variables in emulated storage, a lookup through the threads library's keys
+// at each use (a block then cost 45 ns under Wine, most of a roster load); the system's own
+// slot costs a read of the thread's block. The slot holds a pointer to the thread_local,
+// which still ends the cursor's hold on its span when the thread exits.
+#ifdef _WIN32
+Cursor& ThisThreadsCursor() noexcept {
+    static const DWORD slot = ::TlsAlloc();
+    if (slot == TLS_OUT_OF_INDEXES)
+        return t_cursor;
+    if (void* const known = ::TlsGetValue(slot))
+        return *static_cast<Cursor*>(known);
+    ::TlsSetValue(slot, &t_cursor);
+    return t_cursor;
+}
+#else
+Cursor& ThisThreadsCursor() noexcept {
+    return t_cursor;
+}
+#endif
+
 // What the heap's block really holds, which may be more than was asked for.
 std::size_t UsableBytes(void* block) noexcept {
 #ifdef _WIN32
@@ -266,7 +293,7 @@ void* AllocatePackedBlock(std::size_t bytes) {
         return AllocateBlock(bytes);
     if (ShouldFail())
         throw CMemoryException();
-    return t_cursor.Cut(PackedSize(bytes));
+    return ThisThreadsCursor().Cut(PackedSize(bytes));
 }
 
 void FreePackedBlock(void* block, std::size_t bytes) noexcept {
