@@ -208,7 +208,10 @@ const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexce
     __m128i before = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned ill = IllFormedLanes(v, before);
+        // Most blocks of a roster are ASCII, as is the one before them: no sequence is
+        // under way, so nothing can be ill-formed.
+        const bool ascii = _mm_movemask_epi8(_mm_or_si128(v, before)) == 0;
+        const unsigned ill = ascii ? 0 : IllFormedLanes(v, before);
         const unsigned stop = StopLanes(v, stops);
         if (ill != 0)
             return FirstTroubleByByte(CharacterStart(p, start), end, stops);
