@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -98,17 +97,27 @@ struct PackedSpansAhead::Ready {
 };
 
 PackedSpansAhead::Ready::Ready(std::size_t count) : m_spans(count, nullptr), m_made(count, 0) {
-    const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(HelpersToStart(), count));
-    try {
-        for (unsigned i = 0; i < helpers; ++i)
-            m_helpers.emplace_back([this] { Help(); });
-    } catch (const std::system_error&) {
-        // Fewer helpers, or none: the cutting thread then maps its own spans.
+    const std::size_t planned = std::min<std::size_t>(HelpersToStart(), count);
+    m_helpers.reserve(planned);
+    {
+        // One span in the making per helper, so they never wait on each other's pages; the
+        // first ones start at once, while the reader is still at its first lines.
+        const std::lock_guard lock(m_mutex);
+        m_lead = planned;
     }
-    // One span in the making per helper, so they never wait on each other's pages.
-    m_lead = m_helpers.size();
-    if (m_helpers.empty())
-        m_spans.clear();
+    for (std::size_t i = 0; i < planned; ++i) {
+        try {
+            m_helpers.emplace_back([this] { Help(); });
+        } catch (const std::exception&) {
+            break;  // fewer helpers, or none
+        }
+    }
+    if (m_helpers.size() < planned) {
+        const std::lock_guard lock(m_mutex);
+        m_lead = m_helpers.size();
+        if (m_helpers.empty())
+            m_spans.clear();  // the cutting thread maps its own spans
+    }
 }
 
 PackedSpansAhead::Ready::~Ready() {
@@ -314,9 +323,14 @@ std::size_t PackedSpansInUse() noexcept {
 
 // Whole spans only, rounded down: a span made ready past the last block cut would be
 // memory faulted in for nothing.
-PackedSpansAhead::PackedSpansAhead(std::size_t bytes)
-    : m_ready(std::make_unique<Ready>(bytes / (kSpanBytes - kHeaderBytes))),
-      m_outer(std::exchange(t_ahead, m_ready.get())) {}
+PackedSpansAhead::PackedSpansAhead(std::size_t bytes) : m_outer(t_ahead) {
+    try {
+        m_ready = std::make_unique<Ready>(bytes / (kSpanBytes - kHeaderBytes));
+        t_ahead = m_ready.get();
+    } catch (const std::exception&) {
+        // Only a head start: without it the spans come as they always did.
+    }
+}
 
 PackedSpansAhead::~PackedSpansAhead() {
     t_ahead = m_outer;
