@@ -145,7 +145,9 @@ void PackedSpansAhead::Ready::Help() noexcept {
             return;
         const std::size_t k = m_next++;
         lock.unlock();
-        void* const span = MapAlignedPagesUnfilled(kSpanBytes);
+        // Huge pages where they come quickly, as for any span; whatever pages the span got,
+        // all of them now.
+        void* const span = MapAlignedPages(kSpanBytes);
         if (span != nullptr) {
             g_spansInUse.fetch_add(1, std::memory_order_relaxed);
             FaultInPages(span, kSpanBytes);

@@ -69,7 +69,8 @@ void FillWithPages(void* span, std::size_t bytes) noexcept {
 
 }  // namespace
 
-void* MapAlignedPagesUnfilled(std::size_t bytes) noexcept {
+namespace {
+void* MapAlignedAddresses(std::size_t bytes) noexcept {
     // Twice the size, then the unaligned head and tail go back: mmap promises page
     // alignment only.
     void* const raw =
@@ -84,9 +85,10 @@ void* MapAlignedPagesUnfilled(std::size_t bytes) noexcept {
         ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
     return reinterpret_cast<void*>(aligned);
 }
+}  // namespace
 
 void* MapAlignedPages(std::size_t bytes) noexcept {
-    void* const span = MapAlignedPagesUnfilled(bytes);
+    void* const span = MapAlignedAddresses(bytes);
     if (span != nullptr)
         FillWithPages(span, bytes);
     return span;
