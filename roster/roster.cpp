@@ -35,9 +35,7 @@ void ReadRoster(CStdioFile& file, Pool& pool) {
         // of memory midway leaves no half record behind.
         Record record;
         CutFields(line, record);
-        const INT_PTR n = pool.GetSize();
-        pool.SetSize(n + 1, kGrowthStep);
-        pool[n] = std::move(record);
+        pool.Add(std::move(record));
     }
 }
 

@@ -73,10 +73,12 @@ class CArray {
     }
     // Only beside a reference ARG_TYPE: with a by-value one, both overloads would match a
     // temporary equally well.
+    // Moved straight into its place: the loader adds a million records this way.
     INT_PTR Add(TYPE&& element) requires std::is_reference_v<ARG_TYPE> {
         const INT_PTR index = m_size;
-        SetSize(index + 1, -1);
-        m_data[index] = std::move(element);
+        MakeRoom(index + 1);
+        new (m_data + index) TYPE(std::move(element));
+        ++m_size;
         return index;
     }
 
@@ -100,6 +102,8 @@ class CArray {
         return index;
     }
     void Grow(INT_PTR newRoom);
+    // Room for newSize elements, by the growth step.
+    void MakeRoom(INT_PTR newSize);
 
     TYPE* m_data = nullptr;
     std::int32_t m_size = 0;
@@ -118,6 +122,16 @@ void CArray<TYPE, ARG_TYPE>::Grow(INT_PTR newRoom) {
 }
 
 template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::MakeRoom(INT_PTR newSize) {
+    if (newSize <= m_room)
+        return;
+    INT_PTR step = m_growBy;
+    if (step == 0)
+        step = std::min<INT_PTR>(1024, std::max<INT_PTR>(4, m_size / 8));
+    Grow(m_data == nullptr ? std::max(newSize, step) : std::max(newSize, m_room + step));
+}
+
+template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR newSize, INT_PTR growBy) {
     if (newSize < 0)
         throw CInvalidArgException();
@@ -127,12 +141,7 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR newSize, INT_PTR growBy) {
         RemoveAll();
         return;
     }
-    if (newSize > m_room) {
-        INT_PTR step = m_growBy;
-        if (step == 0)
-            step = std::min<INT_PTR>(1024, std::max<INT_PTR>(4, m_size / 8));
-        Grow(m_data == nullptr ? std::max(newSize, step) : std::max(newSize, m_room + step));
-    }
+    MakeRoom(newSize);
     for (INT_PTR i = m_size; i < newSize; ++i)
         new (m_data + i) TYPE();
     for (INT_PTR i = newSize; i < m_size; ++i)
