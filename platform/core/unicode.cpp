@@ -6,6 +6,12 @@
 
 #include "platform/core/byte_scan.h"
 
+// Wider blocks where the compiler can make code for them and the processor has them.
+#if defined(LUMIVO_SSE2) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define LUMIVO_AVX2 1
+#endif
+
 namespace platform {
 namespace {
 
@@ -198,14 +204,13 @@ const char* CharacterStart(const char* p, const char* start) noexcept {
 }
 #endif
 
-// FirstTroubleByByte, 16 bytes at a time where the processor allows: a block is checked
-// whole, and only one that holds the trouble is looked at closer. A stop byte in a block
-// without an ill-formed lane is where it stands, since every byte in front of it then
-// completes its character.
-const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexcept {
 #ifdef LUMIVO_SSE2
-    const char* const start = p;
-    __m128i before = _mm_setzero_si128();
+// FirstTroubleByByte, 16 bytes at a time: a block is checked whole, and only one that holds
+// the trouble is looked at closer. A stop byte in a block without an ill-formed lane is where
+// it stands, since every byte in front of it then completes its character. From p on, where
+// the text from start is plain and `before` holds the 16 bytes in front of p (zeroes at start).
+const char* FirstTroubleBy16(const char* start, const char* p, const char* end, __m128i before,
+                             StopBytes stops) noexcept {
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         // Most blocks of a roster are ASCII, as is the one before them: no sequence is
@@ -231,6 +236,92 @@ const char* FirstTrouble(const char* p, const char* end, StopBytes stops) noexce
     if (IllFormedLanes(v, before) != 0)
         return FirstTroubleByByte(CharacterStart(p, start), end, stops);
     return stop != 0 ? p + std::countr_zero(stop) : end;
+}
+#endif
+
+#ifdef LUMIVO_AVX2
+// IllFormedLanes for 32 bytes at a time, on processors with AVX2. Its byte shifts stay
+// within each 16-byte half, so the bytes n in front of each lane come from the pair of
+// halves in front of it.
+template <int N>
+__attribute__((target("avx2"))) __m256i BytesBack(__m256i v, __m256i before) noexcept {
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(before, v, 0x21), 16 - N);
+}
+
+__attribute__((target("avx2"))) __m256i Bytes32(unsigned char b) noexcept {
+    return _mm256_set1_epi8(static_cast<char>(b));
+}
+
+// Marks the lanes behind a byte `lead` that are `wrong` for it.
+__attribute__((target("avx2"))) __m256i AfterLead(__m256i bad, __m256i back1, unsigned char lead,
+                                                  __m256i wrong) noexcept {
+    return _mm256_or_si256(bad, _mm256_and_si256(_mm256_cmpeq_epi8(back1, Bytes32(lead)), wrong));
+}
+
+__attribute__((target("avx2"))) unsigned IllFormedLanes32(__m256i v, __m256i before) noexcept {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i back1 = BytesBack<1>(v, before);
+    const __m256i due =
+        _mm256_or_si256(_mm256_subs_epu8(back1, Bytes32(0xBF)),
+                        _mm256_or_si256(_mm256_subs_epu8(BytesBack<2>(v, before), Bytes32(0xDF)),
+                                        _mm256_subs_epu8(BytesBack<3>(v, before), Bytes32(0xEF))));
+    const __m256i continuation = _mm256_cmpgt_epi8(Bytes32(0xC0), v);
+    __m256i bad = _mm256_xor_si256(_mm256_cmpgt_epi8(due, zero), continuation);
+    bad =
+        _mm256_or_si256(bad, _mm256_cmpeq_epi8(_mm256_and_si256(v, Bytes32(0xFE)), Bytes32(0xC0)));
+    bad = _mm256_or_si256(bad, _mm256_cmpgt_epi8(_mm256_subs_epu8(v, Bytes32(0xF4)), zero));
+    bad = AfterLead(bad, back1, 0xE0, _mm256_cmpgt_epi8(Bytes32(0xA0), v));  // overlong
+    bad = AfterLead(bad, back1, 0xED, _mm256_cmpgt_epi8(v, Bytes32(0x9F)));  // surrogate
+    bad = AfterLead(bad, back1, 0xF0, _mm256_cmpgt_epi8(Bytes32(0x90), v));  // overlong
+    bad = AfterLead(bad, back1, 0xF4, _mm256_cmpgt_epi8(v, Bytes32(0x8F)));  // beyond U+10FFFF
+    return static_cast<unsigned>(_mm256_movemask_epi8(bad));
+}
+
+__attribute__((target("avx2"))) unsigned StopLanes32(__m256i v, StopBytes stops) noexcept {
+    if (!stops.any)
+        return 0;
+    return static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(stops.first)),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(stops.second)))));
+}
+
+// FirstTroubleBy16 with blocks of 32 bytes, the last ones left to it.
+__attribute__((target("avx2"))) const char* FirstTroubleBy32(const char* p, const char* end,
+                                                             StopBytes stops) noexcept {
+    const char* const start = p;
+    __m256i before = _mm256_setzero_si256();
+    for (; end - p >= 32; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const bool ascii = _mm256_movemask_epi8(_mm256_or_si256(v, before)) == 0;
+        const unsigned ill = ascii ? 0 : IllFormedLanes32(v, before);
+        const unsigned stop = StopLanes32(v, stops);
+        if (ill != 0)
+            return FirstTroubleByByte(CharacterStart(p, start), end, stops);
+        if (stop != 0)
+            return p + std::countr_zero(stop);
+        before = v;
+    }
+    return FirstTroubleBy16(start, p, end, _mm256_extracti128_si256(before, 1), stops);
+}
+
+bool HasAvx2() noexcept {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// The first stop byte or ill-formed sequence from p on, as many bytes at a time as the
+// processor takes; one at a time without SSE2.
+const char* FirstTrouble(const char* p, const char* end, StopBytes stops,
+                         bool widest = true) noexcept {
+#ifdef LUMIVO_AVX2
+    if (widest && HasAvx2())
+        return FirstTroubleBy32(p, end, stops);
+#else
+    (void)widest;
+#endif
+#ifdef LUMIVO_SSE2
+    return FirstTroubleBy16(p, p, end, _mm_setzero_si128(), stops);
 #else
     return FirstTroubleByByte(p, end, stops);
 #endif
@@ -245,6 +336,10 @@ const char* WellFormedEnd(const char* p, const char* end) noexcept {
 
 const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop) noexcept {
     return FirstTrouble(p, end, StopBytes{true, stop, alsoStop});
+}
+
+const char* FindIllFormedOrBy16(const char* p, const char* end, char stop, char alsoStop) noexcept {
+    return FirstTrouble(p, end, StopBytes{true, stop, alsoStop}, false);
 }
 
 bool IsWellFormedUtf8(std::string_view bytes) noexcept {

@@ -55,9 +55,11 @@ std::string DecodeUtf8(std::string_view bytes);
 bool IsWellFormedUtf8(std::string_view bytes) noexcept;
 // The first byte from p on (p starting a character) where plain well-formed UTF-8 ends: a
 // byte `stop` or `alsoStop` (both below 0x80), or the first byte of a sequence that is
-// ill-formed or cut off by end; end when there is none. Checks 16 bytes at a time, for a
-// reader to check a whole chunk of text at once.
+// ill-formed or cut off by end; end when there is none. Checks 16 or 32 bytes at a time
+// (AVX2, where the processor has it), for a reader to check a whole chunk of text at once.
 const char* FindIllFormedOr(const char* p, const char* end, char stop, char alsoStop) noexcept;
+// The same 16 bytes at a time, as on processors without AVX2 (tests check both).
+const char* FindIllFormedOrBy16(const char* p, const char* end, char stop, char alsoStop) noexcept;
 
 // The most bytes the UTF-16 decoder writes for `count` bytes in (a call's first unit may
 // complete, or replace, a surrogate held from the call before) or for Finish (count 0).

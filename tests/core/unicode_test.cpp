@@ -150,7 +150,15 @@ std::size_t FirstIllFormedByte(const DecodeCase& c) {
                                         : coretest::ToUtf8(c.units.substr(0, unit)).size();
 }
 
-// The check looks at 16 bytes at a time, and at the last few on their own: every case at
+// The check in the widest blocks the processor takes, and in blocks of 16 as without AVX2.
+struct Finder {
+    const char* name;
+    const char* (*find)(const char*, const char*, char, char) noexcept;
+};
+const Finder kFinders[] = {{"widest", platform::FindIllFormedOr},
+                           {"by 16", platform::FindIllFormedOrBy16}};
+
+// The check looks at 16 or 32 bytes at a time, and at the last few on their own: every case at
 // every place in a longer text, behind characters of every length (so that sequences cross
 // the 16-byte steps) and in front of ASCII of every length (so that the range ends anywhere
 // in the last step, also right behind a sequence cut off by it).
@@ -168,11 +176,14 @@ TEST(FindIllFormedOr, FindsTheFirstTroubleWhereverItStands) {
             for (std::size_t tail = 0; tail <= 20; ++tail) {
                 const Bytes text = front + c.bytes + std::string(tail, 'x');
                 const char* const end = text.data() + text.size();
-                const auto found = static_cast<std::size_t>(
-                    platform::FindIllFormedOr(text.data(), end, '\0', '\x1A') - text.data());
-                EXPECT_EQ(found,
-                          trouble == std::string::npos ? text.size() : front.size() + trouble)
-                    << characters << " characters in front, " << tail << " bytes behind";
+                for (const Finder& finder : kFinders) {
+                    const auto found = static_cast<std::size_t>(
+                        finder.find(text.data(), end, '\0', '\x1A') - text.data());
+                    EXPECT_EQ(found,
+                              trouble == std::string::npos ? text.size() : front.size() + trouble)
+                        << finder.name << ": " << characters << " characters in front, " << tail
+                        << " bytes behind";
+                }
                 EXPECT_EQ(platform::IsWellFormedUtf8(text), trouble == std::string::npos);
                 EXPECT_EQ(DecodeUtf8(text),
                           platform::WidenUtf8(front) + c.units + std::u16string(tail, u'x'));
@@ -190,17 +201,19 @@ TEST(FindIllFormedOr, StopsAtEitherStopByte) {
             if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
                 continue;  // not the start of a character
             const std::string stopped = text.substr(0, at) + stop + text.substr(at);
-            const char* const found = platform::FindIllFormedOr(
-                stopped.data(), stopped.data() + stopped.size(), '\0', '\x1A');
-            EXPECT_EQ(found - stopped.data(), static_cast<std::ptrdiff_t>(at))
-                << "stop " << int{stop} << " at " << at;
-            // Ill-formed bytes behind the stop, in its block of 16 or a later one.
+            // Ill-formed bytes behind the stop, in its block or a later one.
             const std::string spoilt = stopped + "\x80";
-            EXPECT_EQ(platform::FindIllFormedOr(spoilt.data(), spoilt.data() + spoilt.size(), '\0',
-                                                '\x1A') -
-                          spoilt.data(),
-                      static_cast<std::ptrdiff_t>(at))
-                << "stop " << int{stop} << " at " << at << ", ill-formed behind";
+            for (const Finder& finder : kFinders) {
+                const char* const found =
+                    finder.find(stopped.data(), stopped.data() + stopped.size(), '\0', '\x1A');
+                EXPECT_EQ(found - stopped.data(), static_cast<std::ptrdiff_t>(at))
+                    << finder.name << ": stop " << int{stop} << " at " << at;
+                EXPECT_EQ(finder.find(spoilt.data(), spoilt.data() + spoilt.size(), '\0', '\x1A') -
+                              spoilt.data(),
+                          static_cast<std::ptrdiff_t>(at))
+                    << finder.name << ": stop " << int{stop} << " at " << at
+                    << ", ill-formed behind";
+            }
         }
     }
     EXPECT_EQ(platform::FindIllFormedOr(text.data(), text.data() + text.size(), '\0', '\x1A'),
