@@ -145,9 +145,7 @@ void PackedSpansAhead::Ready::Help() noexcept {
             return;
         const std::size_t k = m_next++;
         lock.unlock();
-        // Huge pages where they come quickly, as for any span; whatever pages the span got,
-        // all of them now.
-        void* const span = MapAlignedPages(kSpanBytes);
+        void* const span = MapAlignedPagesUnfilled(kSpanBytes);
         if (span != nullptr) {
             g_spansInUse.fetch_add(1, std::memory_order_relaxed);
             FaultInPages(span, kSpanBytes);

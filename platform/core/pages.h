@@ -10,10 +10,12 @@ namespace platform {
 // the system grants them on request, so that filling the span costs one fault, not 512,
 // except while huge pages come slowly (pages_posix.cpp).
 void* MapAlignedPages(std::size_t bytes) noexcept;
-// Has the system give every page of a span from MapAlignedPages now, with its zeroes, so
-// that writing it later costs no page fault (MapAlignedPages may leave most of them to come
-// when written). The span must not be in use yet: where the system cannot be asked, each
-// page is written. Best effort: pages it could not have are faulted in when written.
+// The same span with no page faulted in: each comes when first written, or by FaultInPages.
+void* MapAlignedPagesUnfilled(std::size_t bytes) noexcept;
+// Has the system give every page of a span from MapAlignedPagesUnfilled now, with its zeroes,
+// so that writing it later costs no page fault. The span must not be in use yet: where the
+// system cannot be asked, each page is written. Best effort: pages it could not have are
+// faulted in when written.
 void FaultInPages(void* span, std::size_t bytes) noexcept;
 // Returns a span that MapAlignedPages gave, with the same size.
 void UnmapAlignedPages(void* span, std::size_t bytes) noexcept;

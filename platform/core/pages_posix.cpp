@@ -69,8 +69,7 @@ void FillWithPages(void* span, std::size_t bytes) noexcept {
 
 }  // namespace
 
-namespace {
-void* MapAlignedAddresses(std::size_t bytes) noexcept {
+void* MapAlignedPagesUnfilled(std::size_t bytes) noexcept {
     // Twice the size, then the unaligned head and tail go back: mmap promises page
     // alignment only.
     void* const raw =
@@ -85,10 +84,9 @@ void* MapAlignedAddresses(std::size_t bytes) noexcept {
         ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
     return reinterpret_cast<void*>(aligned);
 }
-}  // namespace
 
 void* MapAlignedPages(std::size_t bytes) noexcept {
-    void* const span = MapAlignedAddresses(bytes);
+    void* const span = MapAlignedPagesUnfilled(bytes);
     if (span != nullptr)
         FillWithPages(span, bytes);
     return span;

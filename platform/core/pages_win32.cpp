@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kPageBytes = 4096;
 }  // namespace
 
-void* MapAlignedPages(std::size_t bytes) noexcept {
+void* MapAlignedPagesUnfilled(std::size_t bytes) noexcept {
     // VirtualAlloc aligns to 64 KB only: reserve twice the size, then hand it back and take
     // the aligned part at once. Another thread may take that range in between, so a few
     // tries. Large pages need a privilege ordinary users lack, so small pages it is.
@@ -29,6 +29,11 @@ void* MapAlignedPages(std::size_t bytes) noexcept {
             return span;
     }
     return nullptr;
+}
+
+// Committed pages come from the system only when first written, as on POSIX.
+void* MapAlignedPages(std::size_t bytes) noexcept {
+    return MapAlignedPagesUnfilled(bytes);
 }
 
 void FaultInPages(void* span, std::size_t bytes) noexcept {
