@@ -68,22 +68,31 @@ void Drop(Span* span, std::uint64_t count) noexcept {
 // 2 MB a millisecond each here), leaving the other cores to the rest of the program.
 constexpr unsigned kMostHelpers = 4;
 
-unsigned HelpersToStart() noexcept {
+unsigned DefaultHelpers() noexcept {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 1 ? std::min(cores - 1, kMostHelpers) : 0;
 }
 }  // namespace
 
 struct PackedSpansAhead::Ready {
-    explicit Ready(std::size_t count);
+    Ready(std::size_t count, unsigned helpers);
     Ready(const Ready&) = delete;
     Ready& operator=(const Ready&) = delete;
     ~Ready();
     // The next span, its pages in; null once all are taken, or when the system had none.
     void* Take();
+    // For the cutting thread filling a large heap block (the pool of records, grown by
+    // steps): has the helpers fault in the pages of the room behind `used` bytes, a window
+    // at a time, as it fills them.
+    void FaultInAheadOf(void* block, std::size_t used, std::size_t room) noexcept;
 
   private:
+    struct Range {
+        char* at = nullptr;
+        std::size_t bytes = 0;
+    };
     void Help() noexcept;
+    void MakeSpan(std::unique_lock<std::mutex>& lock) noexcept;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -93,11 +102,16 @@ struct PackedSpansAhead::Ready {
     std::size_t m_taken = 0;  // spans the cutting thread has taken
     std::size_t m_lead = 0;   // how many spans may be made ahead of the cutting
     bool m_stopping = false;
+    Range m_pending;  // pages of a heap block to fault in next
     std::vector<std::thread> m_helpers;
+    // The cutting thread's own: the heap block it fills, and how far its pages are asked for.
+    void* m_block = nullptr;
+    std::size_t m_blockAhead = 0;
 };
 
-PackedSpansAhead::Ready::Ready(std::size_t count) : m_spans(count, nullptr), m_made(count, 0) {
-    const std::size_t planned = std::min<std::size_t>(HelpersToStart(), count);
+PackedSpansAhead::Ready::Ready(std::size_t count, unsigned helpers)
+    : m_spans(count, nullptr), m_made(count, 0) {
+    const std::size_t planned = std::min<std::size_t>(helpers, count);
     m_helpers.reserve(planned);
     {
         // One span in the making per helper, so they never wait on each other's pages; the
@@ -112,7 +126,7 @@ PackedSpansAhead::Ready::Ready(std::size_t count) : m_spans(count, nullptr), m_m
             break;  // fewer helpers, or none
         }
     }
-    if (m_helpers.size() < planned) {
+    if (m_helpers.size() < planned || m_helpers.empty()) {
         const std::lock_guard lock(m_mutex);
         m_lead = m_helpers.size();
         if (m_helpers.empty())
@@ -139,22 +153,65 @@ void PackedSpansAhead::Ready::Help() noexcept {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] {
-            return m_stopping || m_next == m_spans.size() || m_next < m_taken + m_lead;
+            return m_stopping || m_pending.bytes != 0 ||
+                   (m_next < m_spans.size() && m_next < m_taken + m_lead);
         });
-        if (m_stopping || m_next == m_spans.size())
+        if (m_stopping)
             return;
-        const std::size_t k = m_next++;
-        lock.unlock();
-        void* const span = MapAlignedPagesUnfilled(kSpanBytes);
-        if (span != nullptr) {
-            g_spansInUse.fetch_add(1, std::memory_order_relaxed);
-            FaultInPages(span, kSpanBytes);
+        if (m_pending.bytes == 0) {
+            MakeSpan(lock);
+            continue;
         }
+        const Range range = std::exchange(m_pending, Range{});
+        lock.unlock();
+        FaultInPagesInUse(range.at, range.bytes);
         lock.lock();
-        m_spans[k] = span;
-        m_made[k] = 1;
-        m_changed.notify_all();
     }
+}
+
+void PackedSpansAhead::Ready::MakeSpan(std::unique_lock<std::mutex>& lock) noexcept {
+    const std::size_t k = m_next++;
+    lock.unlock();
+    void* const span = MapAlignedPagesUnfilled(kSpanBytes);
+    if (span != nullptr) {
+        g_spansInUse.fetch_add(1, std::memory_order_relaxed);
+        FaultInPages(span, kSpanBytes);
+    }
+    lock.lock();
+    m_spans[k] = span;
+    m_made[k] = 1;
+    m_changed.notify_all();
+}
+
+// A window of 64 pages: a few hundred records ahead of the pool's filling, and never more
+// than that faulted in for nothing.
+constexpr std::size_t kHeapAheadBytes = std::size_t{256} << 10;
+
+void PackedSpansAhead::Ready::FaultInAheadOf(void* block, std::size_t used,
+                                             std::size_t room) noexcept {
+    if (!kCanFaultInPagesInUse || m_helpers.empty())
+        return;
+    if (block != m_block) {  // another block, or this one moved
+        m_block = block;
+        m_blockAhead = used;
+    }
+    if (m_blockAhead >= used + kHeapAheadBytes / 2)
+        return;  // still well ahead
+    const std::size_t from = std::max(m_blockAhead, used);
+    const std::size_t to = std::min(room, used + kHeapAheadBytes);
+    if (to <= from)
+        return;
+    m_blockAhead = to;
+    {
+        const std::lock_guard lock(m_mutex);
+        char* const at = static_cast<char*>(block) + from;
+        // A window not yet taken grows by the next, when they meet.
+        if (m_pending.bytes != 0 && m_pending.at + m_pending.bytes == at)
+            m_pending.bytes += to - from;
+        else
+            m_pending = {at, to - from};
+    }
+    m_changed.notify_one();
 }
 
 void* PackedSpansAhead::Ready::Take() {
@@ -285,12 +342,14 @@ void* ReallocateBlock(void* block, std::size_t bytes) {
         bytes = 1;
     if (ShouldFail())
         throw CMemoryException();
-    if (block != nullptr && bytes <= UsableBytes(block))
-        return block;
-    void* grown = std::realloc(block, WithRoomToGrow(bytes));
-    if (grown == nullptr)
-        throw CMemoryException();
-    return grown;
+    if (block == nullptr || bytes > UsableBytes(block)) {
+        block = std::realloc(block, WithRoomToGrow(bytes));
+        if (block == nullptr)
+            throw CMemoryException();
+    }
+    if (t_ahead != nullptr && bytes >= kLargeBlockBytes)
+        t_ahead->FaultInAheadOf(block, bytes, UsableBytes(block));
+    return block;
 }
 
 void FreeBlock(void* block) noexcept {
@@ -323,9 +382,11 @@ std::size_t PackedSpansInUse() noexcept {
 
 // Whole spans only, rounded down: a span made ready past the last block cut would be
 // memory faulted in for nothing.
-PackedSpansAhead::PackedSpansAhead(std::size_t bytes) : m_outer(t_ahead) {
+PackedSpansAhead::PackedSpansAhead(std::size_t bytes) : PackedSpansAhead(bytes, DefaultHelpers()) {}
+
+PackedSpansAhead::PackedSpansAhead(std::size_t bytes, unsigned helpers) : m_outer(t_ahead) {
     try {
-        m_ready = std::make_unique<Ready>(bytes / (kSpanBytes - kHeaderBytes));
+        m_ready = std::make_unique<Ready>(bytes / (kSpanBytes - kHeaderBytes), helpers);
         t_ahead = m_ready.get();
     } catch (const std::exception&) {
         // Only a head start: without it the spans come as they always did.

@@ -39,7 +39,10 @@ std::size_t PackedSpansInUse() noexcept;
 // and not taken go back to the system at the end; past `bytes`, spans come as before.
 class PackedSpansAhead {
   public:
+    // With one helper fewer than the cores, four at most; none on a single core.
     explicit PackedSpansAhead(std::size_t bytes);
+    // With at most this many helpers (none: the spans come as without this).
+    PackedSpansAhead(std::size_t bytes, unsigned helpers);
     PackedSpansAhead(const PackedSpansAhead&) = delete;
     PackedSpansAhead& operator=(const PackedSpansAhead&) = delete;
     ~PackedSpansAhead();

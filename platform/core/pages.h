@@ -17,6 +17,15 @@ void* MapAlignedPagesUnfilled(std::size_t bytes) noexcept;
 // system cannot be asked, each page is written. Best effort: pages it could not have are
 // faulted in when written.
 void FaultInPages(void* span, std::size_t bytes) noexcept;
+// Has the system fault in the pages of memory that may be in use, by this thread or
+// another, leaving every byte as it is; where it cannot be asked (kCanFaultInPagesInUse
+// false), nothing.
+void FaultInPagesInUse(void* at, std::size_t bytes) noexcept;
+#if defined(_WIN32)
+inline constexpr bool kCanFaultInPagesInUse = false;
+#else
+inline constexpr bool kCanFaultInPagesInUse = true;
+#endif
 // Returns a span that MapAlignedPages gave, with the same size.
 void UnmapAlignedPages(void* span, std::size_t bytes) noexcept;
 

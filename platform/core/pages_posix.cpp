@@ -103,6 +103,19 @@ void FaultInPages(void* span, std::size_t bytes) noexcept {
         bytesOf[at] = 0;
 }
 
+void FaultInPagesInUse(void* at, std::size_t bytes) noexcept {
+#if defined(MADV_POPULATE_WRITE)
+    // From the start of at's page: the system asks for whole pages.
+    const auto start = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{kSmallPageBytes - 1};
+    const std::size_t length = reinterpret_cast<std::uintptr_t>(at) + bytes - start;
+    ::madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
+#else
+    // Writing would race with the block's own writer: the pages come when written.
+    (void)at;
+    (void)bytes;
+#endif
+}
+
 void UnmapAlignedPages(void* span, std::size_t bytes) noexcept {
     ::munmap(span, bytes);
 }

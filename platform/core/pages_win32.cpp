@@ -43,6 +43,11 @@ void FaultInPages(void* span, std::size_t bytes) noexcept {
         bytesOf[at] = 0;
 }
 
+void FaultInPagesInUse(void*, std::size_t) noexcept {
+    // Windows has no call that faults pages in without writing them, and a write would race
+    // with the memory's own writer.
+}
+
 void UnmapAlignedPages(void* span, std::size_t) noexcept {
     ::VirtualFree(span, 0, MEM_RELEASE);
 }

@@ -89,14 +89,18 @@ TEST(PackedBlocks, SpansAheadAreCutFromAndTheRestGoBack) {
         std::size_t aheadBytes;
         std::size_t cutBytes;
         std::size_t innerAheadBytes;  // a second ahead inside the first; 0 for none
+        unsigned helpers;
     };
     const std::vector<Case> cases = {
-        {"NothingAhead", 0, 3 * kSpan, 0},
-        {"LessThanASpan", kSpan / 2, kSpan, 0},
-        {"NoneReached", 12 * kSpan, 0, 0},
-        {"SomeReached", 12 * kSpan, 3 * kSpan, 0},
-        {"AllReachedAndPast", 4 * kSpan, 9 * kSpan, 0},
-        {"Nested", 6 * kSpan, 8 * kSpan, 3 * kSpan},
+        {"NothingAhead", 0, 3 * kSpan, 0, 4},
+        {"LessThanASpan", kSpan / 2, kSpan, 0, 4},
+        {"NoneReached", 12 * kSpan, 0, 0, 4},
+        {"SomeReached", 12 * kSpan, 3 * kSpan, 0, 4},
+        {"AllReachedAndPast", 4 * kSpan, 9 * kSpan, 0, 4},
+        {"Nested", 6 * kSpan, 8 * kSpan, 3 * kSpan, 4},
+        // A single core: no helper, and the spans come as they always did.
+        {"NoHelper", 6 * kSpan, 8 * kSpan, 0, 0},
+        {"OneHelper", 6 * kSpan, 8 * kSpan, 0, 1},
     };
     constexpr std::size_t kBlock = 1000;
     for (const Case& c : cases) {
@@ -104,7 +108,7 @@ TEST(PackedBlocks, SpansAheadAreCutFromAndTheRestGoBack) {
         const std::size_t spansBefore = platform::PackedSpansInUse();
         std::vector<Taken> taken;
         {
-            const platform::PackedSpansAhead ahead(c.aheadBytes);
+            const platform::PackedSpansAhead ahead(c.aheadBytes, c.helpers);
             auto cut = [&](std::size_t bytes) {
                 for (std::size_t done = 0; done < bytes; done += kBlock)
                     taken.push_back(
@@ -113,7 +117,7 @@ TEST(PackedBlocks, SpansAheadAreCutFromAndTheRestGoBack) {
             };
             cut(c.cutBytes / 2);
             if (c.innerAheadBytes != 0) {
-                const platform::PackedSpansAhead inner(c.innerAheadBytes);
+                const platform::PackedSpansAhead inner(c.innerAheadBytes, c.helpers);
                 cut(c.cutBytes / 4);
             }
             cut(c.cutBytes - c.cutBytes / 2 - (c.innerAheadBytes != 0 ? c.cutBytes / 4 : 0));
