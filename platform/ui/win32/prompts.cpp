@@ -4,9 +4,9 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/win32/subclass.h"
 #include "platform/ui/win32/window.h"
 
-#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 #include <objbase.h>
@@ -137,7 +137,7 @@ class LongNameGuard {
         if (m_hook != nullptr)
             ::UnhookWindowsHookEx(m_hook);
         if (m_window != nullptr)
-            ::RemoveWindowSubclass(m_window, &LongNameGuard::Subclass, 0);
+            platform::win32::RemoveSubclass<&LongNameGuard::Subclass>(m_window);
         s_current = nullptr;
     }
     LongNameGuard(const LongNameGuard&) = delete;
@@ -157,19 +157,18 @@ class LongNameGuard {
             wchar_t kind[16] = {};
             ::GetClassNameW(window, kind, 16);
             if (std::wstring(kind) == L"#32770" &&
-                ::SetWindowSubclass(window, &LongNameGuard::Subclass, 0, 0))
+                platform::win32::AddSubclass<&LongNameGuard::Subclass>(window))
                 guard->m_window = window;
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR, DWORD_PTR) {
+    static LRESULT Subclass(WNDPROC next, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         LongNameGuard* guard = s_current;
         if (message == WM_COMMAND && LOWORD(wParam) == IDOK && guard != nullptr &&
             guard->TakeLongName(window))
             return 0;
-        return ::DefSubclassProc(window, message, wParam, lParam);
+        return ::CallWindowProcW(next, window, message, wParam, lParam);
     }
 
     bool TakeLongName(HWND window) {
