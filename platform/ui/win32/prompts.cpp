@@ -1,5 +1,6 @@
 // The system's message box and file dialog (the common item dialog).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/backend.h"
@@ -149,16 +150,22 @@ class LongNameGuard {
   private:
     static constexpr HRESULT kTaken = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 
-    // The first dialog window this thread activates while the guard lives is the file dialog.
+    // The first top-level dialog window this thread makes while the guard lives is the file
+    // dialog. The hook goes as soon as it has it: every window the dialog then makes, and
+    // every activation and focus change, would pass through it (under Wine, calls to the
+    // window server each time).
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
         LongNameGuard* guard = s_current;
-        if (code == HCBT_ACTIVATE && guard != nullptr && guard->m_window == nullptr) {
+        if (code == HCBT_CREATEWND && guard != nullptr && guard->m_window == nullptr &&
+            !(reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs->style & WS_CHILD)) {
             const auto window = reinterpret_cast<HWND>(wParam);
             wchar_t kind[16] = {};
             ::GetClassNameW(window, kind, 16);
             if (std::wstring(kind) == L"#32770" &&
-                platform::win32::AddSubclass<&LongNameGuard::Subclass>(window))
+                platform::win32::AddSubclass<&LongNameGuard::Subclass>(window)) {
                 guard->m_window = window;
+                ::UnhookWindowsHookEx(std::exchange(guard->m_hook, nullptr));
+            }
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
