@@ -220,9 +220,18 @@ bool ServesAccessible(HWND hWnd) {
 }
 
 void ServeNumberFields(HWND dialog) {
-    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (ArrowsOf(child) != nullptr)
-            ServeAccessible(child);
+    // From each up-down to its edit: one pass over the dialog's windows, where asking every
+    // edit for its up-down would walk them all again for each edit (under Wine every step
+    // is a call to the window server).
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!HasClass(child, UPDOWN_CLASSW) ||
+            !(::GetWindowLongPtrW(child, GWL_STYLE) & UDS_SETBUDDYINT))
+            continue;
+        const auto edit = reinterpret_cast<HWND>(::SendMessageW(child, UDM_GETBUDDY, 0, 0));
+        if (edit != nullptr && ::GetParent(edit) == dialog && HasClass(edit, L"Edit"))
+            ServeAccessible(edit);
+    }
 }
 
 }  // namespace platform::win32
