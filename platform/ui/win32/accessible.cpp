@@ -4,12 +4,11 @@
 
 #include <oleacc.h>
 
+#include "platform/ui/win32/subclass.h"
 #include "platform/ui/win32/window.h"
 
 namespace platform::win32 {
 namespace {
-constexpr UINT_PTR kSubclassId = 0x0A11;
-
 bool IsSelf(const VARIANT& child) {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
 }
@@ -180,14 +179,11 @@ bool IsClientObject(LPARAM lParam) {
     return static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT;
 }
 
-LRESULT CALLBACK ServingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR) {
+LRESULT ServingProc(WNDPROC next, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_GETOBJECT && IsClientObject(lParam))
         if (const LRESULT result = AccessibleResult(hWnd, wParam); result > 0)
             return result;
-    if (message == WM_NCDESTROY)
-        ::RemoveWindowSubclass(hWnd, &ServingProc, kSubclassId);
-    return ::DefSubclassProc(hWnd, message, wParam, lParam);
+    return ::CallWindowProcW(next, hWnd, message, wParam, lParam);
 }
 }  // namespace
 
@@ -214,7 +210,7 @@ void ServeAccessible(HWND hWnd) {
     if (hWnd == nullptr)
         return;
     JoinApartment();
-    ::SetWindowSubclass(hWnd, &ServingProc, kSubclassId, 0);
+    AddSubclass<&ServingProc>(hWnd);
     Info(hWnd).accessibleServed = true;
 }
 
@@ -224,9 +220,18 @@ bool ServesAccessible(HWND hWnd) {
 }
 
 void ServeNumberFields(HWND dialog) {
-    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (ArrowsOf(child) != nullptr)
-            ServeAccessible(child);
+    // From each up-down to its edit: one pass over the dialog's windows, where asking every
+    // edit for its up-down would walk them all again for each edit (under Wine every step
+    // is a call to the window server).
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!HasClass(child, UPDOWN_CLASSW) ||
+            !(::GetWindowLongPtrW(child, GWL_STYLE) & UDS_SETBUDDYINT))
+            continue;
+        const auto edit = reinterpret_cast<HWND>(::SendMessageW(child, UDM_GETBUDDY, 0, 0));
+        if (edit != nullptr && ::GetParent(edit) == dialog && HasClass(edit, L"Edit"))
+            ServeAccessible(edit);
+    }
 }
 
 }  // namespace platform::win32

@@ -6,6 +6,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/shown_text.h"
 #include "platform/ui/win32/accessible.h"
+#include "platform/ui/win32/subclass.h"
 #include "platform/ui/win32/window.h"
 
 namespace platform::win32 {
@@ -14,8 +15,6 @@ bool IsEdit(HWND hWnd) {
     wchar_t name[16] = {};
     return ::GetClassNameW(hWnd, name, 16) > 0 && ::lstrcmpiW(name, L"Edit") == 0;
 }
-
-constexpr UINT_PTR kQuietSubclassId = 0x0A12;
 
 // The rectangle the edit lays its line out in: the client area less the margins.
 RECT FormattingRect(HWND hWnd) {
@@ -118,13 +117,12 @@ bool MovesCaret(UINT message) {
 }
 
 // Answers for the kept text and paints it; the edit's own text stays as it was.
-LRESULT CALLBACK QuietProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                           DWORD_PTR) {
+LRESULT QuietProc(WNDPROC next, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowInfo* info = Find(hWnd);
     std::wstring* kept = info != nullptr && info->quietText ? &*info->quietText : nullptr;
-    if (message == WM_NCDESTROY || kept == nullptr) {
-        ::RemoveWindowSubclass(hWnd, &QuietProc, kQuietSubclassId);
-        return ::DefSubclassProc(hWnd, message, wParam, lParam);
+    if (kept == nullptr) {
+        RemoveSubclass<&QuietProc>(hWnd);
+        return ::CallWindowProcW(next, hWnd, message, wParam, lParam);
     }
     switch (message) {
         case WM_GETTEXTLENGTH:
@@ -155,14 +153,14 @@ LRESULT CALLBACK QuietProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
         default:
             break;
     }
-    const LRESULT result = ::DefSubclassProc(hWnd, message, wParam, lParam);
+    const LRESULT result = ::CallWindowProcW(next, hWnd, message, wParam, lParam);
     if (MovesCaret(message))
         PlaceCaret(hWnd, *kept);
     return result;
 }
 
 void KeepQuiet(HWND hWnd) {
-    ::SetWindowSubclass(hWnd, &QuietProc, kQuietSubclassId, 0);
+    AddSubclass<&QuietProc>(hWnd);
     ServeAccessible(hWnd);  // its value is the kept text
     PlaceCaret(hWnd, *Info(hWnd).quietText);
 }
@@ -230,7 +228,7 @@ void SetEditChangesAnnounced(HWND hWnd, bool announced) {
     }
     const std::wstring text = std::move(*info.quietText);
     info.quietText.reset();
-    ::RemoveWindowSubclass(hWnd, &QuietProc, kQuietSubclassId);
+    RemoveSubclass<&QuietProc>(hWnd);
     ::SetWindowTextW(hWnd, text.c_str());
     ::InvalidateRect(hWnd, nullptr, TRUE);
 }

@@ -1,12 +1,13 @@
 // The system's message box and file dialog (the common item dialog).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/backend.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/win32/subclass.h"
 #include "platform/ui/win32/window.h"
 
-#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 #include <objbase.h>
@@ -137,7 +138,7 @@ class LongNameGuard {
         if (m_hook != nullptr)
             ::UnhookWindowsHookEx(m_hook);
         if (m_window != nullptr)
-            ::RemoveWindowSubclass(m_window, &LongNameGuard::Subclass, 0);
+            platform::win32::RemoveSubclass<&LongNameGuard::Subclass>(m_window);
         s_current = nullptr;
     }
     LongNameGuard(const LongNameGuard&) = delete;
@@ -149,27 +150,32 @@ class LongNameGuard {
   private:
     static constexpr HRESULT kTaken = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 
-    // The first dialog window this thread activates while the guard lives is the file dialog.
+    // The first top-level dialog window this thread makes while the guard lives is the file
+    // dialog. The hook goes as soon as it has it: every window the dialog then makes, and
+    // every activation and focus change, would pass through it (under Wine, calls to the
+    // window server each time).
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
         LongNameGuard* guard = s_current;
-        if (code == HCBT_ACTIVATE && guard != nullptr && guard->m_window == nullptr) {
+        if (code == HCBT_CREATEWND && guard != nullptr && guard->m_window == nullptr &&
+            !(reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs->style & WS_CHILD)) {
             const auto window = reinterpret_cast<HWND>(wParam);
             wchar_t kind[16] = {};
             ::GetClassNameW(window, kind, 16);
             if (std::wstring(kind) == L"#32770" &&
-                ::SetWindowSubclass(window, &LongNameGuard::Subclass, 0, 0))
+                platform::win32::AddSubclass<&LongNameGuard::Subclass>(window)) {
                 guard->m_window = window;
+                ::UnhookWindowsHookEx(std::exchange(guard->m_hook, nullptr));
+            }
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR, DWORD_PTR) {
+    static LRESULT Subclass(WNDPROC next, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         LongNameGuard* guard = s_current;
         if (message == WM_COMMAND && LOWORD(wParam) == IDOK && guard != nullptr &&
             guard->TakeLongName(window))
             return 0;
-        return ::DefSubclassProc(window, message, wParam, lParam);
+        return ::CallWindowProcW(next, window, message, wParam, lParam);
     }
 
     bool TakeLongName(HWND window) {
