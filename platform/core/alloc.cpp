@@ -342,13 +342,15 @@ void* ReallocateBlock(void* block, std::size_t bytes) {
         bytes = 1;
     if (ShouldFail())
         throw CMemoryException();
-    if (block == nullptr || bytes > UsableBytes(block)) {
+    std::size_t room = block != nullptr ? UsableBytes(block) : 0;
+    if (bytes > room) {
         block = std::realloc(block, WithRoomToGrow(bytes));
         if (block == nullptr)
             throw CMemoryException();
+        room = UsableBytes(block);
     }
     if (t_ahead != nullptr && bytes >= kLargeBlockBytes)
-        t_ahead->FaultInAheadOf(block, bytes, UsableBytes(block));
+        t_ahead->FaultInAheadOf(block, bytes, room);
     return block;
 }
 

@@ -58,13 +58,8 @@ void FillWithPages(void* span, std::size_t bytes) noexcept {
         return;
     }
 #endif
-#if defined(MADV_POPULATE_WRITE)
-    // One call instead of a fault per page; a system without it faults them as written.
-    ::madvise(span, bytes, MADV_POPULATE_WRITE);
-#else
-    (void)span;
-    (void)bytes;
-#endif
+    // One call instead of a fault per page (pages.h).
+    FaultInPages(span, bytes);
 }
 
 }  // namespace
