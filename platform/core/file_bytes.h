@@ -22,6 +22,11 @@ class ByteSource {
     // About how many bytes the reads will give in all, where that is known ahead (a file's
     // size when it was opened); 0 where it is not.
     virtual std::size_t ExpectedBytes() const noexcept { return 0; }
+    // A second source over the same bytes, reading from `offset` (counted from the first
+    // byte this one gave) to the end, for another thread to read while this one goes on:
+    // neither's reads move the other's place. Null where the bytes can only be read in turn
+    // (a decoder's output). The part may outlive this source.
+    virtual std::unique_ptr<ByteSource> From(std::size_t /*offset*/) const { return nullptr; }
 };
 
 // Opens a regular file for reading: 0 and the source, or an errno value. A directory, a

@@ -1,4 +1,4 @@
-// Files through POSIX: open, fstat, read; on Linux a read lease.
+// Files through POSIX: open, fstat, read and pread; on Linux a read lease.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "platform/core/file_bytes.h"
@@ -28,10 +29,11 @@ void IgnoreLeaseBreaks() {
 }
 #endif
 
-class FileBytes : public ByteSource {
+// The open file, shared by a source and the parts made from it: the last one closes it.
+class Descriptor {
   public:
-    explicit FileBytes(int fd) : m_fd(fd) {}
-    ~FileBytes() override {
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
 #ifdef F_SETLEASE
         // Given up before the close: a copy of the descriptor in a forked child would keep it.
         if (m_leased)
@@ -39,8 +41,12 @@ class FileBytes : public ByteSource {
 #endif
         ::close(m_fd);
     }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Fd() const noexcept {
+        return m_fd;
+    }
 
     // Shared for reading only, as far as the system allows: a read lease cannot be had while
     // anyone has the file open for writing, and while it is held an open for writing waits
@@ -57,27 +63,46 @@ class FileBytes : public ByteSource {
 #endif
     }
 
-    void SetSize(off_t size) noexcept {
-        m_size = size > 0 ? static_cast<std::size_t>(size) : 0;
-    }
+  private:
+    int m_fd;
+    bool m_leased = false;
+};
+
+// Read in turn from the file's own position; parts read at their own offsets (pread), which
+// leaves that position alone.
+class FileBytes : public ByteSource {
+  public:
+    FileBytes(std::shared_ptr<Descriptor> file, std::size_t size, std::size_t begin, bool part)
+        : m_file(std::move(file)), m_size(size), m_begin(begin), m_pos(begin), m_part(part) {}
+
     std::size_t ExpectedBytes() const noexcept override {
-        return m_size;
+        return m_size > m_begin ? m_size - m_begin : 0;
     }
 
     long long Read(char* buffer, std::size_t count) override {
         for (;;) {
-            const ssize_t got = ::read(m_fd, buffer, count);
-            if (got >= 0)
+            const ssize_t got =
+                m_part ? ::pread(m_file->Fd(), buffer, count, static_cast<off_t>(m_pos))
+                       : ::read(m_file->Fd(), buffer, count);
+            if (got >= 0) {
+                m_pos += static_cast<std::size_t>(got);
                 return got;
+            }
             if (errno != EINTR)
                 return -1;
         }
     }
 
+    std::unique_ptr<ByteSource> From(std::size_t offset) const override {
+        return std::make_unique<FileBytes>(m_file, m_size, m_begin + offset, true);
+    }
+
   private:
-    int m_fd;
-    bool m_leased = false;
-    std::size_t m_size = 0;
+    std::shared_ptr<Descriptor> m_file;
+    std::size_t m_size;   // as the file was opened
+    std::size_t m_begin;  // where the first read started
+    std::size_t m_pos;
+    bool m_part;
 };
 }  // namespace
 
@@ -94,15 +119,15 @@ int OpenFileBytes(const CString& path, std::unique_ptr<ByteSource>& source) {
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ENOENT : EACCES;
-    auto file = std::make_unique<FileBytes>(fd);
+    auto file = std::make_shared<Descriptor>(fd);
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !file->ShareForReadingOnly())
         return EACCES;
-    file->SetSize(status.st_size);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return EACCES;
-    source = std::move(file);
+    const std::size_t size = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    source = std::make_unique<FileBytes>(std::move(file), size, 0, false);
     return 0;
 }
 

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <vector>
 
 #include "platform/core/alloc.h"
 #include "platform/core/byte_scan.h"
@@ -21,17 +23,24 @@ bool ReadShouldFail() noexcept {
 
 class MemorySource : public platform::ByteSource {
   public:
-    explicit MemorySource(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::size_t ExpectedBytes() const noexcept override { return m_bytes.size(); }
+    explicit MemorySource(std::string bytes)
+        : m_bytes(std::make_shared<const std::string>(std::move(bytes))) {}
+    MemorySource(std::shared_ptr<const std::string> bytes, std::size_t offset)
+        : m_bytes(std::move(bytes)), m_begin(std::min(offset, m_bytes->size())), m_pos(m_begin) {}
+    std::size_t ExpectedBytes() const noexcept override { return m_bytes->size() - m_begin; }
     long long Read(char* buffer, std::size_t count) override {
-        const std::size_t n = std::min(count, m_bytes.size() - m_pos);
-        std::memcpy(buffer, m_bytes.data() + m_pos, n);
+        const std::size_t n = std::min(count, m_bytes->size() - m_pos);
+        std::memcpy(buffer, m_bytes->data() + m_pos, n);
         m_pos += n;
         return static_cast<long long>(n);
     }
+    std::unique_ptr<platform::ByteSource> From(std::size_t offset) const override {
+        return std::make_unique<MemorySource>(m_bytes, m_begin + offset);
+    }
 
   private:
-    std::string m_bytes;
+    std::shared_ptr<const std::string> m_bytes;
+    std::size_t m_begin = 0;
     std::size_t m_pos = 0;
 };
 }  // namespace
@@ -126,12 +135,14 @@ LineEnd FindLineEnd(Text text, LineScan& scan) noexcept {
 // it out line by line.
 class TextStream {
   public:
-    // head: the text's first bytes, read already. chunkBytes: how much one read asks for.
+    // head: the text's first bytes, read already, from headAt on in the source's bytes.
+    // chunkBytes: how much one read asks for.
     TextStream(std::unique_ptr<platform::ByteSource> utf8, std::string_view head,
-               std::size_t chunkBytes)
+               std::size_t headAt, std::size_t chunkBytes)
         : m_source(std::move(utf8)),
           m_wellFormed(m_source->GivesWellFormedUtf8()),
-          m_chunkBytes(chunkBytes) {
+          m_chunkBytes(chunkBytes),
+          m_origin(headAt) {
         if (auto* faults = platform::seams::InstalledFaults())
             faults->StreamOpened();
         if (!head.empty()) {
@@ -149,6 +160,8 @@ class TextStream {
 
     BOOL ReadLine(std::string_view& line);
     std::size_t ExpectedBytes() const noexcept { return m_source->ExpectedBytes(); }
+    bool MetEndMark() const noexcept { return m_metEndMark; }
+    std::vector<TextStreamPtr> SplitOff(std::size_t parts);
 
   private:
     // Where `more` bytes can be written behind the text, the buffer grown if need be.
@@ -161,6 +174,7 @@ class TextStream {
     }
     // The line from m_pos to lineEnd, given out as well-formed UTF-8.
     std::string_view Line(std::size_t lineEnd, const LineScan& scan);
+    BOOL NextLine(std::string_view& line);
 
     std::unique_ptr<platform::ByteSource> m_source;
     bool m_wellFormed;  // the source's bytes need no check
@@ -173,6 +187,16 @@ class TextStream {
     std::size_t m_size = 0;
     std::size_t m_pos = 0;       // start of the next line
     std::size_t m_plainEnd = 0;  // how far the text is checked ahead (see Text)
+    // Where m_text[0] is in the source's bytes, so that a line's place in the whole text is
+    // known when the text is read in parts.
+    std::size_t m_origin;
+    // A part's lines are those that start in front of here; the next part has the rest.
+    std::size_t m_stopAt = std::numeric_limits<std::size_t>::max();
+    // A part starts a byte before its own first line could: the bytes up to the first line
+    // end are the end of a line of the part in front.
+    bool m_skipPartial = false;
+    bool m_started = false;     // a line has been asked for
+    bool m_metEndMark = false;  // the text ended at 0x1A, so nothing behind it belongs to it
     // Nothing more is read: the source has given everything, or the end mark was met and
     // the text ends there.
     bool m_ended = false;
@@ -204,6 +228,7 @@ std::size_t TextStream::Fill() {
         m_size -= moved;
         m_plainEnd = m_plainEnd > moved ? m_plainEnd - moved : 0;
         m_pos = 0;
+        m_origin += moved;
     }
     const long long got = m_source->Read(Room(m_chunkBytes), m_chunkBytes);
     if (got < 0)
@@ -227,6 +252,19 @@ std::string_view TextStream::Line(std::size_t lineEnd, const LineScan& scan) {
 }
 
 BOOL TextStream::ReadLine(std::string_view& line) {
+    m_started = true;
+    if (m_skipPartial) {
+        m_skipPartial = false;
+        std::string_view partial;
+        if (!NextLine(partial))
+            return FALSE;
+    }
+    if (m_origin + m_pos >= m_stopAt)
+        return FALSE;
+    return NextLine(line);
+}
+
+BOOL TextStream::NextLine(std::string_view& line) {
     if (ReadShouldFail())
         throw CFileException();
     LineScan scan{m_pos};
@@ -245,6 +283,7 @@ BOOL TextStream::ReadLine(std::string_view& line) {
         // The end mark, or the end of the text: the text in front of it is the last line,
         // and nothing behind it is read.
         m_ended = true;
+        m_metEndMark = m_metEndMark || end == LineEnd::EndMark;
         m_size = stop;
         if (stop == m_pos)
             return FALSE;
@@ -252,6 +291,38 @@ BOOL TextStream::ReadLine(std::string_view& line) {
     line = Line(lineEnd, scan);
     m_pos = std::min(stop + 1, m_size);
     return TRUE;
+}
+
+// Parts end where the next begins, at bytes spread evenly over the text; each reads on past
+// its end to finish its last line, as the next skips to its first.
+std::vector<TextStreamPtr> TextStream::SplitOff(std::size_t parts) {
+    std::vector<TextStreamPtr> split;
+    const std::size_t total = m_source->ExpectedBytes();
+    if (m_started || m_skipPartial || m_stopAt != std::numeric_limits<std::size_t>::max() ||
+        total <= m_origin)
+        return split;
+    const std::size_t bytes = total - m_origin;
+    parts = std::min(parts, bytes);
+    if (parts < 2)
+        return split;
+    split.reserve(parts - 1);
+    std::size_t stop = std::numeric_limits<std::size_t>::max();
+    // From the last part to the second, so that each knows where the one behind it starts.
+    for (std::size_t k = parts - 1; k >= 1; --k) {
+        const std::size_t begin = m_origin + bytes / parts * k + bytes % parts * k / parts;
+        std::unique_ptr<platform::ByteSource> source = m_source->From(begin - 1);
+        if (!source)
+            return {};
+        auto part = std::make_unique<TextStream>(std::move(source), std::string_view{}, begin - 1,
+                                                 m_chunkBytes);
+        part->m_skipPartial = true;
+        part->m_stopAt = stop;
+        stop = begin;
+        split.emplace_back(part.release());
+    }
+    std::reverse(split.begin(), split.end());
+    m_stopAt = stop;
+    return split;
 }
 
 namespace {
@@ -278,15 +349,17 @@ int OpenOnDevice(TextStreamPtr* stream, std::unique_ptr<platform::ByteSource> de
     if (got < 0)
         return EIO;
     std::string_view head(bytes, static_cast<std::size_t>(got));
+    std::size_t headAt = 0;
     if (head.starts_with("\xFE\xFF"))
         return EINVAL;
     if (head == "\xEF\xBB\xBF") {
         head = {};
+        headAt = 3;
     } else if (head.starts_with("\xFF\xFE")) {
         device = platform::Utf16LeAsUtf8Bytes(std::move(device), head.substr(2), chunkBytes);
         head = {};
     }
-    stream->reset(new TextStream(std::move(device), head, chunkBytes));
+    stream->reset(new TextStream(std::move(device), head, headAt, chunkBytes));
     return 0;
 }
 }  // namespace
@@ -321,6 +394,25 @@ BOOL CStdioFile::ReadLineUtf8(std::string_view& line) {
         // The buffers are the standard library's; their failure is the layer's memory error.
         throw CMemoryException();
     }
+}
+
+std::vector<CStdioFile> CStdioFile::SplitOffLines(std::size_t parts) {
+    std::vector<CStdioFile> split;
+    if (!m_stream)
+        return split;
+    try {
+        std::vector<TextStreamPtr> streams = m_stream->SplitOff(parts);
+        split.reserve(streams.size());
+        for (TextStreamPtr& stream : streams)
+            split.emplace_back(std::move(stream));
+    } catch (const std::bad_alloc&) {
+        throw CMemoryException();
+    }
+    return split;
+}
+
+bool CStdioFile::MetEndMark() const noexcept {
+    return m_stream && m_stream->MetEndMark();
 }
 
 std::size_t CStdioFile::ExpectedTextBytes() const noexcept {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/cstring.h"
 #include "platform/core/types.h"
@@ -53,6 +54,17 @@ class CStdioFile {
     // file's size as it was opened (half of it for UTF-16, as Latin text takes); 0 where it
     // is not known.
     std::size_t ExpectedTextBytes() const noexcept;
+    // For reading a large file on several threads: splits the lines not read yet into up to
+    // `parts` runs of about the same bytes, in the file's order. This file keeps the first
+    // run; the others come back, each a file of its own that gives exactly its run's lines,
+    // as this one would have given them. A run may hold no line at all. Nothing comes back
+    // (and this file reads on as before) when parts < 2, when a line has been read already,
+    // or when the bytes can only be read in turn, as a UTF-16 file's decoded text is. The
+    // files may be read at the same time, each by one thread.
+    std::vector<CStdioFile> SplitOffLines(std::size_t parts);
+    // True once a read met the end mark 0x1A: what follows it is not the file's text, so
+    // neither are the lines of the runs split off behind this one.
+    bool MetEndMark() const noexcept;
     void Close() noexcept { m_stream.reset(); }
     bool IsOpen() const noexcept { return m_stream != nullptr; }
 

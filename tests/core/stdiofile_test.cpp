@@ -353,6 +353,141 @@ INSTANTIATE_TEST_SUITE_P(Pieces, ChunkBoundary,
                                     coretest::FormName(std::get<1>(info.param));
                          });
 
+// Reading a text in parts gives what reading it in one go gives, wherever the parts' edges
+// fall: inside a line, on its LF, between the CR and the LF, inside a character, on an end
+// mark or a NUL. The parts are read in order, each to its end, and none behind one that met
+// the end mark.
+Lines ReadSplit(CStdioFile& first, std::vector<CStdioFile>& rest) {
+    Lines lines;
+    CString line;
+    CStdioFile* file = &first;
+    for (std::size_t next = 0;; ++next) {
+        while (file->ReadString(line))
+            lines.emplace_back(line.View());
+        if (file->MetEndMark() || next == rest.size())
+            return lines;
+        file = &rest[next];
+    }
+}
+
+Lines ReadInOneGo(CStdioFile& file) {
+    std::vector<CStdioFile> none;
+    return ReadSplit(file, none);
+}
+
+CStdioFile OpenBytes(const std::string& bytes, std::size_t chunk) {
+    TextStreamPtr stream;
+    EXPECT_EQ(OpenTextStreamFromBytes(&stream, bytes, chunk), 0);
+    return CStdioFile(std::move(stream));
+}
+
+std::vector<std::string> SplitTexts() {
+    std::vector<std::string> texts;
+    for (const Form form : {Form::Utf8, Form::Utf8Bom})
+        for (const TextCase& c : kTexts)
+            texts.push_back(coretest::Encode(c.text, form));
+    // Bytes that are not well-formed, and characters that a part's edge can cut.
+    texts.push_back(Raw({0xE4, 0xB8, '\n', 0xAD, 0xE6, 0x96, 0x87, '\n', 'o', 'k', '\n'}));
+    texts.push_back(Raw({'a', 0xC3, 0xA9, '\n', 0xF0, 0x9F, 0x98, 0x80, '\r', '\n', 0x80, 'b'}));
+    texts.push_back(Raw({'\n', '\n', 0xFF, '\n', 0x00, 0x1A, '\n', 'x', '\n'}));
+    texts.push_back(std::string(300, 'L') + "\n" + std::string(5, '\n') + "tail");
+    return texts;
+}
+
+TEST(TextSplit, PartsGiveTheLinesOfTheWhole) {
+    for (const std::string& text : SplitTexts()) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, kChunk}) {
+            CStdioFile whole = OpenBytes(text, chunk);
+            const Lines expected = ReadInOneGo(whole);
+            for (const std::size_t parts : {2, 3, 5, 9, 64}) {
+                SCOPED_TRACE(testing::PrintToString(text) + " chunk " + std::to_string(chunk) +
+                             " parts " + std::to_string(parts));
+                CStdioFile first = OpenBytes(text, chunk);
+                std::vector<CStdioFile> rest = first.SplitOffLines(parts);
+                // As many parts as asked for, while the text (behind a BOM) has a byte each.
+                const std::size_t bytes = text.size() - (text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+                EXPECT_EQ(rest.size(), bytes < 2 ? 0 : std::min(parts, bytes) - 1);
+                EXPECT_EQ(ReadSplit(first, rest), expected);
+            }
+        }
+    }
+}
+
+TEST(TextSplit, NothingComesBackWhereTheTextCannotBeSplit) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t parts;
+        int linesReadFirst;
+    };
+    const std::vector<Case> cases = {
+        {"Utf16Le", coretest::Encode(u"h\n1,Ann\n2,Bob\n", Form::Utf16LeBom), 3, 0},
+        {"OnePart", "h\n1,Ann\n2,Bob\n", 1, 0},
+        {"NoPart", "h\n1,Ann\n2,Bob\n", 0, 0},
+        {"ALineReadAlready", "h\n1,Ann\n2,Bob\n", 3, 1},
+        {"OneByte", "x", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStdioFile file = OpenBytes(c.bytes, kChunk);
+        CString line;
+        for (int i = 0; i < c.linesReadFirst; ++i)
+            ASSERT_TRUE(file.ReadString(line));
+        EXPECT_TRUE(file.SplitOffLines(c.parts).empty());
+        // The file reads on as before: its last line is the text's.
+        CString last;
+        while (file.ReadString(line))
+            last = line;
+        EXPECT_EQ(last, c.bytes == "x" ? u"x" : u"2,Bob");
+    }
+    // A file split once keeps its first part only: splitting it again would lose the rest.
+    CStdioFile file = OpenBytes("h\n1,Ann\n2,Bob\n3,Cy\n", kChunk);
+    std::vector<CStdioFile> rest = file.SplitOffLines(2);
+    ASSERT_EQ(rest.size(), 1U);
+    EXPECT_TRUE(file.SplitOffLines(2).empty());
+    EXPECT_EQ(ReadSplit(file, rest), (Lines{u"h", u"1,Ann", u"2,Bob", u"3,Cy"}));
+}
+
+// Files on disk: every part reads at its own place in the file, so taking lines from the
+// parts in turn, a line from each, changes none of them.
+TEST(TextSplit, PartsOfAFileReadInTurn) {
+    std::string text = "No,Name\r\n";
+    for (int i = 0; i < 3000; ++i)
+        text += std::to_string(i) + ",Name " + std::to_string(i) + (i % 7 == 0 ? "\r\n" : "\n");
+    coretest::ScratchDir dir;
+    for (const Form form : {Form::Utf8, Form::Utf8Bom}) {
+        SCOPED_TRACE(coretest::FormName(form));
+        const CString path = dir.Write(
+            "parts.csv", coretest::Encode(std::u16string(text.begin(), text.end()), form));
+        const Lines expected = ReadToEnd(path);
+        ASSERT_EQ(expected.size(), 3001U);
+        TextStreamPtr stream;
+        ASSERT_EQ(_wfopen_s(&stream, path, u"rt,ccs=UTF-8"), 0);
+        CStdioFile first(std::move(stream));
+        std::vector<CStdioFile> rest = first.SplitOffLines(4);
+        ASSERT_EQ(rest.size(), 3U);
+        std::vector<CStdioFile*> files = {&first};
+        for (CStdioFile& part : rest)
+            files.push_back(&part);
+        std::vector<Lines> linesOf(files.size());
+        for (bool any = true; any;) {
+            any = false;
+            CString line;
+            for (std::size_t k = 0; k < files.size(); ++k)
+                if (files[k]->ReadString(line)) {
+                    linesOf[k].emplace_back(line.View());
+                    any = true;
+                }
+        }
+        Lines joined;
+        for (const Lines& lines : linesOf) {
+            EXPECT_FALSE(lines.empty());  // a quarter of the file each, so lines in every part
+            joined.insert(joined.end(), lines.begin(), lines.end());
+        }
+        EXPECT_EQ(joined, expected);
+    }
+}
+
 TEST(TextRead, InjectedReadFailures) {
     struct Case {
         const char* name;
