@@ -235,7 +235,13 @@ class Cursor {
     Cursor() = default;
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
-    ~Cursor() { LetGo(); }
+    // A thread that ends cuts no more from its span: the pages it did not reach go back,
+    // since a span is faulted in whole when it is made.
+    ~Cursor() {
+        if (m_span != nullptr)
+            ReleasePages(m_next, static_cast<std::size_t>(m_end - m_next));
+        LetGo();
+    }
 
     void* Cut(std::size_t bytes) {
         if (static_cast<std::size_t>(m_end - m_next) < bytes)
@@ -356,6 +362,13 @@ void* ReallocateBlock(void* block, std::size_t bytes) {
 
 void FreeBlock(void* block) noexcept {
     std::free(block);
+}
+
+void* ShrinkBlock(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr || bytes == 0 || bytes >= UsableBytes(block))
+        return block;
+    void* const smaller = std::realloc(block, bytes);
+    return smaller != nullptr ? smaller : block;
 }
 
 void* AllocatePackedBlock(std::size_t bytes) {

@@ -82,6 +82,12 @@ class CArray {
         return index;
     }
 
+    // Moves every element of other behind this array's, in order, leaving other empty. The
+    // room grows by whole growth steps; other's room is given back as it empties, so that
+    // the two together never hold much more memory than their elements. On
+    // CMemoryException both are as they were.
+    void Append(CArray&& other);
+
     // All accessors throw CInvalidArgException outside 0 .. size - 1.
     TYPE& operator[](INT_PTR index) { return m_data[Checked(index)]; }
     const TYPE& operator[](INT_PTR index) const { return m_data[Checked(index)]; }
@@ -147,6 +153,33 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR newSize, INT_PTR growBy) {
     for (INT_PTR i = newSize; i < m_size; ++i)
         m_data[i].~TYPE();
     m_size = static_cast<std::int32_t>(newSize);
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::Append(CArray&& other) {
+    if (&other == this || other.m_size == 0)
+        return;
+    const INT_PTR total = static_cast<INT_PTR>(m_size) + other.m_size;
+    if (total > m_room) {
+        const INT_PTR step = m_growBy > 0 ? m_growBy : 1;
+        Grow(m_room + (total - m_room + step - 1) / step * step);
+    }
+    // From the end, a window at a time, each window's room in other released behind it.
+    constexpr INT_PTR kWindow = std::max<INT_PTR>(1, (64 * 1024) / sizeof(TYPE));
+    while (other.m_size > 0) {
+        const INT_PTR n = std::min<INT_PTR>(other.m_size, kWindow);
+        other.m_size -= static_cast<std::int32_t>(n);
+        std::memcpy(static_cast<void*>(m_data + m_size + other.m_size),
+                    static_cast<const void*>(other.m_data + other.m_size),
+                    static_cast<std::size_t>(n) * sizeof(TYPE));
+        if (other.m_size > 0) {
+            other.m_data = static_cast<TYPE*>(platform::ShrinkBlock(
+                other.m_data, static_cast<std::size_t>(other.m_size) * sizeof(TYPE)));
+            other.m_room = other.m_size;
+        }
+    }
+    m_size = static_cast<std::int32_t>(total);
+    other.RemoveAll();
 }
 
 template <class TYPE, class ARG_TYPE>

@@ -26,6 +26,9 @@ inline constexpr bool kCanFaultInPagesInUse = false;
 #else
 inline constexpr bool kCanFaultInPagesInUse = true;
 #endif
+// Gives the system back the pages that lie wholly inside [at, at + bytes) of a span, whose
+// bytes there are not used again: they are memory no longer, and read as zeroes if touched.
+void ReleasePages(void* at, std::size_t bytes) noexcept;
 // Returns a span that MapAlignedPages gave, with the same size.
 void UnmapAlignedPages(void* span, std::size_t bytes) noexcept;
 

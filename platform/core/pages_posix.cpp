@@ -111,6 +111,15 @@ void FaultInPagesInUse(void* at, std::size_t bytes) noexcept {
 #endif
 }
 
+void ReleasePages(void* at, std::size_t bytes) noexcept {
+    const auto from = (reinterpret_cast<std::uintptr_t>(at) + kSmallPageBytes - 1) &
+                      ~std::uintptr_t{kSmallPageBytes - 1};
+    const auto to =
+        (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~std::uintptr_t{kSmallPageBytes - 1};
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 void UnmapAlignedPages(void* span, std::size_t bytes) noexcept {
     ::munmap(span, bytes);
 }

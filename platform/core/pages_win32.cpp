@@ -48,6 +48,15 @@ void FaultInPagesInUse(void*, std::size_t) noexcept {
     // with the memory's own writer.
 }
 
+void ReleasePages(void* at, std::size_t bytes) noexcept {
+    const auto from =
+        (reinterpret_cast<std::uintptr_t>(at) + kPageBytes - 1) & ~std::uintptr_t{kPageBytes - 1};
+    const auto to =
+        (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~std::uintptr_t{kPageBytes - 1};
+    if (to > from)
+        ::VirtualFree(reinterpret_cast<void*>(from), to - from, MEM_DECOMMIT);
+}
+
 void UnmapAlignedPages(void* span, std::size_t) noexcept {
     ::VirtualFree(span, 0, MEM_RELEASE);
 }

@@ -309,6 +309,58 @@ TEST(CArrayRelocation, GrowingAndRemovingNeverCopiesARecordsTexts) {
     EXPECT_EQ(pool[pool.GetUpperBound()][0], IdOf(kRecords - 2));
 }
 
+Pool MakePoolFrom(INT_PTR first, INT_PTR count) {
+    Pool pool;
+    for (INT_PTR i = first; i < first + count; ++i)
+        Append(pool, MakeRecord(i));
+    return pool;
+}
+
+// The parts of a roster read in parts join in order; a part larger than the window that is
+// moved at a time crosses several of them.
+TEST(CArrayAppend, MovesEveryElementBehindInOrder) {
+    struct Case {
+        INT_PTR front;
+        INT_PTR back;
+        INT_PTR room;  // whole steps of the front's; an array without a step grows exactly
+    };
+    const std::vector<Case> cases = {{0, 0, 0},          {0, 5, 5},       {5, 0, 1024},
+                                     {1000, 30, 2048},   {1024, 1, 2048}, {30, 8192, 9216},
+                                     {3, 20'001, 20'480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.front) + " + " + std::to_string(c.back));
+        Pool pool = MakePoolFrom(0, c.front);
+        Pool other = MakePoolFrom(c.front, c.back);
+        pool.Append(std::move(other));
+        ASSERT_EQ(pool.GetSize(), c.front + c.back);
+        for (INT_PTR i = 0; i < pool.GetSize(); ++i) {
+            ASSERT_EQ(pool[i][0], CString(IdOf(i))) << i;
+            ASSERT_EQ(pool[i][1], CString(LongFieldOf(i))) << i;
+        }
+        EXPECT_EQ(pool.GetRoom(), c.room);
+        EXPECT_EQ(other.GetSize(), 0);
+        EXPECT_EQ(other.GetRoom(), 0);
+    }
+    Pool pool = MakePool(3);
+    const Snapshot before(pool);
+    pool.Append(std::move(pool));
+    before.ExpectSame(pool);
+}
+
+TEST(CArrayAppend, FailedGrowLeavesBothAsTheyWere) {
+    Pool pool = MakePoolFrom(0, kStep);
+    Pool other = MakePoolFrom(kStep, 10);
+    const Snapshot front(pool);
+    const Snapshot back(other);
+    {
+        coretest::FaultsOff off;
+        platform::faults::FailAllocationAt(1);
+        EXPECT_THROW(pool.Append(std::move(other)), CMemoryException);
+    }
+    front.ExpectSame(pool);
+    back.ExpectSame(other);
+}
+
 TEST(CArrayMemory, FailedGrowLeavesThePoolAndTheRecordAsTheyWere) {
     struct Case {
         const char* name;
