@@ -248,10 +248,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(file.ReadString(line) == FALSE);
     }
 
-    // The roster: record by record, field by field.
+    // The roster: record by record, field by field. Half the inputs are read in parts by two
+    // threads, with edges wherever the size puts them.
     CStdioFile file(Open(data, size, true));
     roster::Pool pool;
-    roster::ReadRoster(file, pool);
+    if (size % 4 < 2)
+        roster::ReadRoster(file, pool, 1, 1);
+    else
+        roster::ReadRoster(file, pool, 2 + size % 5, 2);
     const std::size_t records = ref.firstField.size() - 1;
     Check(pool.GetSize() == static_cast<INT_PTR>(records));
     for (std::size_t r = 0; r < records; ++r) {

@@ -1,7 +1,14 @@
 #include "roster/roster.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <functional>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/core/alloc.h"
 #include "platform/core/exceptions.h"
@@ -18,17 +25,19 @@ bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(',') == std::string_view::npos;
 }
 
-void ReadRoster(CStdioFile& file, Pool& pool) {
-    pool.SetSize(0, kGrowthStep);
-    // Every line goes into a record of its own, so the records take about the text's size.
-    const platform::PackedSpansAhead ahead(file.ExpectedTextBytes());
+namespace {
+// A large file is cut into parts of about this size, which threads take in turn, so that a
+// thread that starts late or runs slowly reads fewer of them instead of holding up the rest.
+constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+constexpr std::size_t kMostParts = 1024;
+// Threads beyond these, the records' page faults and the memory bus gain little.
+constexpr unsigned kMostThreads = 8;
+
+void ReadLines(CStdioFile& file, Pool& pool, bool header) {
     std::string_view line;
-    bool header = true;
+    if (header && !file.ReadLineUtf8(line))
+        return;
     while (file.ReadLineUtf8(line)) {
-        if (header) {
-            header = false;
-            continue;
-        }
         if (IsBlankLine(line))
             continue;
         // The line is cut into a record of its own before it joins the pool, so running out
@@ -37,6 +46,119 @@ void ReadRoster(CStdioFile& file, Pool& pool) {
         CutFields(line, record);
         pool.Add(std::move(record));
     }
+}
+
+struct Part {
+    CStdioFile* file;
+    Pool pool;
+    std::exception_ptr failure;  // how the reading ended, when it failed
+};
+
+// The parts of one file, read by several threads at once.
+class Parts {
+  public:
+    Parts(CStdioFile& first, std::vector<CStdioFile>& rest) {
+        m_parts.reserve(rest.size() + 1);
+        m_parts.push_back(Part{&first, {}, {}});
+        for (CStdioFile& file : rest)
+            m_parts.push_back(Part{&file, {}, {}});
+        m_last = m_parts.size() - 1;
+    }
+
+    // Reads the parts not taken yet, one at a time, until none is left.
+    void Read() noexcept {
+        for (std::size_t k = m_next.fetch_add(1); k < m_parts.size(); k = m_next.fetch_add(1))
+            if (k <= m_last.load())
+                ReadPart(k);
+    }
+
+    // Their records in the file's order, up to the first failure or the end mark, as reading
+    // the file in one go would have left the pool.
+    void JoinInto(Pool& pool) {
+        pool = std::move(m_parts[0].pool);
+        for (std::size_t k = 0; k <= m_last; ++k) {
+            if (k > 0)
+                pool.Append(std::move(m_parts[k].pool));
+            if (m_parts[k].failure)
+                std::rethrow_exception(m_parts[k].failure);
+        }
+    }
+
+  private:
+    void ReadPart(std::size_t k) noexcept {
+        Part& part = m_parts[k];
+        try {
+            part.pool.SetSize(0, kGrowthStep);
+            ReadLines(*part.file, part.pool, k == 0);
+            if (part.file->MetEndMark())
+                KeepUpTo(k);
+        } catch (...) {
+            part.failure = std::current_exception();
+            KeepUpTo(k);
+        }
+    }
+    // Nothing behind part k counts: its text ended there.
+    void KeepUpTo(std::size_t k) noexcept {
+        std::size_t last = m_last.load();
+        while (k < last && !m_last.compare_exchange_weak(last, k)) {
+        }
+    }
+
+    std::vector<Part> m_parts;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<std::size_t> m_last;
+};
+
+// Starts the other threads and reads beside them, from a thread of its own: while others
+// fault in pages, starting a thread can take milliseconds, and the first thread reads
+// meanwhile.
+void StartAndRead(Parts& parts, unsigned others) noexcept {
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(others);
+        for (unsigned i = 0; i < others; ++i)
+            helpers.emplace_back([&parts] { parts.Read(); });
+    } catch (const std::exception&) {
+        // Fewer threads.
+    }
+    parts.Read();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+void ReadInParts(CStdioFile& first, std::vector<CStdioFile>& rest, Pool& pool, unsigned threads) {
+    Parts parts(first, rest);
+    std::thread starter;
+    try {
+        starter = std::thread(StartAndRead, std::ref(parts), threads - 2);
+    } catch (const std::exception&) {
+        // Only this thread, then.
+    }
+    parts.Read();
+    if (starter.joinable())
+        starter.join();
+    parts.JoinInto(pool);
+}
+}  // namespace
+
+void ReadRoster(CStdioFile& file, Pool& pool) {
+    const std::size_t cores = std::thread::hardware_concurrency();
+    ReadRoster(file, pool, std::min(file.ExpectedTextBytes() / kPartBytes, kMostParts),
+               static_cast<unsigned>(std::min<std::size_t>(cores, kMostThreads)));
+}
+
+void ReadRoster(CStdioFile& file, Pool& pool, std::size_t parts, unsigned threads) {
+    pool.SetSize(0, kGrowthStep);
+    std::vector<CStdioFile> rest;
+    if (threads > 1)
+        rest = file.SplitOffLines(parts);
+    if (!rest.empty()) {
+        ReadInParts(file, rest, pool, threads);
+        return;
+    }
+    // Every line goes into a record of its own, so the records take about the text's size.
+    const platform::PackedSpansAhead ahead(file.ExpectedTextBytes());
+    ReadLines(file, pool, true);
 }
 
 Loaded LoadFile(const CString& path, Pool& pool) {

@@ -6,6 +6,7 @@
 // record's fields. Nothing else has a meaning (no quoting, nothing trimmed). A line with
 // no text in any field (empty, or only commas) is nobody: it is skipped, so that a draw
 // never awards a blank line.
+#include <cstddef>
 #include <string_view>
 
 #include "platform/core/cstringarray.h"
@@ -29,7 +30,11 @@ bool IsBlankLine(std::string_view line);
 
 // Clears the pool and reads the rest of the file into it. A read failure raises
 // CFileException and exhausted memory CMemoryException, leaving the records read so far.
+// A large file is read in parts by several threads at once, as many as it and the cores
+// make worth it; the pool ends as it would from reading in one go.
 void ReadRoster(CStdioFile& file, Pool& pool);
+// The same in at most `parts` parts by at most `threads` threads (either 1: in one go).
+void ReadRoster(CStdioFile& file, Pool& pool, std::size_t parts, unsigned threads);
 
 // How loading a roster file ended.
 enum class Loaded {

@@ -1,15 +1,18 @@
 #include "platform/testing/faults.h"
 
+#include <atomic>
+
 #include "platform/core/seams.h"
 
 namespace platform::faults {
 namespace {
 
-// Counts the calls while armed; the k-th (or every one from the k-th) fails.
+// Counts the calls while armed; the k-th (or every one from the k-th) fails. Armed between
+// reads only, but counted from every thread that reads a roster's parts.
 struct Countdown {
     long failAt = 0;
     bool persistent = false;
-    long counted = 0;
+    std::atomic<long> counted{0};
     void Arm(long k, bool keep) {
         failAt = k;
         persistent = keep;
@@ -18,8 +21,8 @@ struct Countdown {
     bool Next() noexcept {
         if (failAt == 0)
             return false;
-        ++counted;
-        return persistent ? counted >= failAt : counted == failAt;
+        const long n = counted.fetch_add(1) + 1;
+        return persistent ? n >= failAt : n == failAt;
     }
 };
 

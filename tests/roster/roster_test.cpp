@@ -42,10 +42,22 @@ void Fill(roster::Pool& pool, const Records& records) {
     }
 }
 
-Records Load(const CString& path) {
+// In one go, and in parts by several threads, with parts of a few bytes, so that their
+// edges fall in every place of a line.
+struct Way {
+    std::size_t parts;
+    unsigned threads;
+};
+const std::vector<Way> kWays = {{1, 1}, {4, 2}, {9, 3}, {40, 8}};
+
+std::string WayName(const Way& way) {
+    return std::to_string(way.parts) + " parts, " + std::to_string(way.threads) + " threads";
+}
+
+Records Load(const CString& path, const Way& way) {
     CStdioFile file = Open(path);
     roster::Pool pool;
-    roster::ReadRoster(file, pool);
+    roster::ReadRoster(file, pool, way.parts, way.threads);
     return RecordsOf(pool);
 }
 
@@ -128,8 +140,11 @@ TEST(ReadRoster, WholeFiles) {
     ScratchDir dir;
     for (const Case& c : cases) {
         for (const Form form : kForms) {
-            SCOPED_TRACE(std::string(c.name) + " " + FormName(form));
-            EXPECT_EQ(Load(dir.Write("roster.csv", Encode(c.text, form))), c.records);
+            const CString path = dir.Write("roster.csv", Encode(c.text, form));
+            for (const Way& way : kWays) {
+                SCOPED_TRACE(std::string(c.name) + " " + FormName(form) + ", " + WayName(way));
+                EXPECT_EQ(Load(path, way), c.records);
+            }
         }
     }
 }
@@ -140,8 +155,9 @@ std::u16string Number(int i) {
 }
 
 // A short roster, and one of several megabytes, whose records go to spans made ready ahead
-// from the file's size: the same records from each encoding, every one in its place, and
-// no span kept once the pools are gone.
+// from the file's size or, for UTF-8, are read in parts by several threads: the same records
+// from each encoding and each way, every one in its place, and no span kept once the pools
+// are gone.
 TEST(ReadRoster, TheThreeEncodingsGiveEqualPools) {
     std::u16string large = u"No,Name,Chn Name,Tel,VIP,Club\n";
     constexpr int kLargeLines = 120'000;
@@ -167,10 +183,17 @@ TEST(ReadRoster, TheThreeEncodingsGiveEqualPools) {
     const std::size_t spansBefore = platform::PackedSpansInUse();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<roster::Pool> pools(kForms.size());
+        std::vector<roster::Pool> pools(kForms.size() + 2);
         for (std::size_t i = 0; i < kForms.size(); ++i) {
             CStdioFile file = Open(dir.Write(FormName(kForms[i]), Encode(c.text, kForms[i])));
-            roster::ReadRoster(file, pools[i]);
+            roster::ReadRoster(file, pools[i], 1, 1);
+        }
+        for (const std::size_t i : {kForms.size(), kForms.size() + 1}) {
+            CStdioFile file = Open(dir.Write(FormName(Form::Utf8), Encode(c.text, Form::Utf8)));
+            if (i == kForms.size())
+                roster::ReadRoster(file, pools[i], 16, 4);
+            else
+                roster::ReadRoster(file, pools[i]);  // as the cores make it worth
         }
         ASSERT_EQ(pools[0].GetSize(), c.records);
         // Each record numbered by its place, one up from 0 or 1.
@@ -179,7 +202,7 @@ TEST(ReadRoster, TheThreeEncodingsGiveEqualPools) {
             ASSERT_EQ(pools[0][r][0], CString(Number(static_cast<int>(r) + first)))
                 << "record " << r;
         for (std::size_t i = 1; i < pools.size(); ++i) {
-            SCOPED_TRACE(FormName(kForms[i]));
+            SCOPED_TRACE(i < kForms.size() ? FormName(kForms[i]) : "in parts " + std::to_string(i));
             ASSERT_EQ(pools[i].GetSize(), pools[0].GetSize());
             for (INT_PTR r = 0; r < pools[0].GetSize(); ++r) {
                 ASSERT_EQ(pools[i][r].GetSize(), pools[0][r].GetSize()) << "record " << r;
@@ -319,6 +342,46 @@ TEST(ReadRoster, AnAllocationFailureEscapesAndKeepsOnlyWholeRecords) {
     // the first record and one inside the last.
     EXPECT_GT(failures, static_cast<long>(all.size()));
     EXPECT_EQ(mostKept, all.size() - 1);
+}
+
+// Read in parts, a failure in any part, whichever thread meets it, leaves the records of the
+// file's start, each whole, as reading in one go would.
+TEST(ReadRoster, InPartsAFailureKeepsTheFilesFirstRecords) {
+    const Records all = FailureRecords();
+    ScratchDir dir;
+    const CString path = dir.Write("roster.csv", ToUtf8(kFailureText));
+    for (const bool memory : {false, true}) {
+        long failures = 0;
+        for (long k = 1;; ++k) {
+            SCOPED_TRACE(std::string(memory ? "allocation " : "read ") + std::to_string(k));
+            ASSERT_LT(k, 10'000) << "the injected failure is never reached";
+            CStdioFile file = Open(path);
+            roster::Pool pool;
+            bool failed = false;
+            {
+                FaultsOff off;
+                if (memory)
+                    platform::faults::FailAllocationAt(k);
+                else
+                    platform::faults::FailReadAt(k);
+                try {
+                    roster::ReadRoster(file, pool, 5, 3);
+                } catch (const CMemoryException&) {
+                    failed = memory;
+                } catch (const CFileException&) {
+                    failed = !memory;
+                }
+            }
+            const Records got = RecordsOf(pool);
+            if (!failed) {
+                EXPECT_EQ(got, all);
+                break;
+            }
+            ++failures;
+            ExpectWholePrefix(got, all);
+        }
+        EXPECT_GT(failures, static_cast<long>(all.size()));
+    }
 }
 
 // A pool that held a record before the load, to see whether the load left it alone.
