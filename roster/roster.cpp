@@ -117,11 +117,15 @@ void StartAndRead(Parts& parts, unsigned others) noexcept {
     try {
         helpers.reserve(others);
         for (unsigned i = 0; i < others; ++i)
-            helpers.emplace_back([&parts] { parts.Read(); });
+            helpers.emplace_back([&parts] {
+                parts.Read();
+                platform::EndPackedCutting();
+            });
     } catch (const std::exception&) {
         // Fewer threads.
     }
     parts.Read();
+    platform::EndPackedCutting();
     for (std::thread& helper : helpers)
         helper.join();
 }

@@ -235,9 +235,11 @@ class Cursor {
     Cursor() = default;
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
-    // A thread that ends cuts no more from its span: the pages it did not reach go back,
-    // since a span is faulted in whole when it is made.
-    ~Cursor() {
+    ~Cursor() { End(); }
+
+    // The thread cuts no more from its span: the pages it did not reach go back, since a
+    // span is faulted in whole when it is made.
+    void End() noexcept {
         if (m_span != nullptr)
             ReleasePages(m_next, static_cast<std::size_t>(m_end - m_next));
         LetGo();
@@ -284,26 +286,59 @@ class Cursor {
     std::uint64_t m_cut = 0;
 };
 
-thread_local Cursor t_cursor;
-
 // The thread's cursor, once for every block cut. The Windows cross compiler keeps C++
 // thread_local variables in emulated storage, a lookup through the threads library's keys
-// at each use (a block then cost 45 ns under Wine, most of a roster load); the system's own
-// slot costs a read of the thread's block. The slot holds a pointer to the thread_local,
-// which still ends the cursor's hold on its span when the thread exits.
+// at each use (a block then cost 45 ns under Wine, most of a roster load), and at a
+// thread's end it frees that storage before the destructors of the objects in it run
+// (seen as a crash under Wine). So there the cursor is on the heap, in the system's own
+// slot (a read of the thread's block), and EndPackedCutting ends it.
 #ifdef _WIN32
-Cursor& ThisThreadsCursor() noexcept {
+thread_local Cursor* t_cursorIfNoSlot = nullptr;  // only if the system had no slot to give
+
+DWORD CursorSlot() noexcept {
     static const DWORD slot = ::TlsAlloc();
-    if (slot == TLS_OUT_OF_INDEXES)
-        return t_cursor;
-    if (void* const known = ::TlsGetValue(slot))
-        return *static_cast<Cursor*>(known);
-    ::TlsSetValue(slot, &t_cursor);
-    return t_cursor;
+    return slot;
+}
+
+Cursor*& CursorIfNoSlot() noexcept {
+    return t_cursorIfNoSlot;
+}
+
+Cursor& ThisThreadsCursor() {
+    const DWORD slot = CursorSlot();
+    if (slot != TLS_OUT_OF_INDEXES)
+        if (void* const known = ::TlsGetValue(slot))
+            return *static_cast<Cursor*>(known);
+    Cursor*& fallback = CursorIfNoSlot();
+    if (slot == TLS_OUT_OF_INDEXES && fallback != nullptr)
+        return *fallback;
+    Cursor* const made = new (std::nothrow) Cursor();
+    if (made == nullptr)
+        throw CMemoryException();
+    if (slot != TLS_OUT_OF_INDEXES)
+        ::TlsSetValue(slot, made);
+    else
+        fallback = made;
+    return *made;
+}
+
+void EndThisThreadsCursor() noexcept {
+    const DWORD slot = CursorSlot();
+    Cursor* const cursor = slot != TLS_OUT_OF_INDEXES ? static_cast<Cursor*>(::TlsGetValue(slot))
+                                                      : std::exchange(CursorIfNoSlot(), nullptr);
+    if (slot != TLS_OUT_OF_INDEXES)
+        ::TlsSetValue(slot, nullptr);
+    delete cursor;
 }
 #else
+thread_local Cursor t_cursor;
+
 Cursor& ThisThreadsCursor() noexcept {
     return t_cursor;
+}
+
+void EndThisThreadsCursor() noexcept {
+    t_cursor.End();
 }
 #endif
 
@@ -389,6 +424,10 @@ void FreePackedBlock(void* block, std::size_t bytes) noexcept {
     LUMIVO_POISON(block, PackedSize(bytes));
     const auto at = reinterpret_cast<std::uintptr_t>(block);
     Drop(reinterpret_cast<Span*>(at & ~(std::uintptr_t{kSpanBytes} - 1)), 1);
+}
+
+void EndPackedCutting() noexcept {
+    EndThisThreadsCursor();
 }
 
 std::size_t PackedSpansInUse() noexcept {

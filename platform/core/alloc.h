@@ -29,6 +29,10 @@ void* ShrinkBlock(void* block, std::size_t bytes) noexcept;
 inline constexpr std::size_t kMaxPackedBytes = 64 * 1024;
 void* AllocatePackedBlock(std::size_t bytes);
 void FreePackedBlock(void* block, std::size_t bytes) noexcept;
+// For a thread that cut packed blocks and is about to end: ends its cutting, so that the
+// span it cut from goes back with its last block, and gives back now the span's pages it
+// did not reach. On POSIX systems a thread's end does the same; on Windows nothing does.
+void EndPackedCutting() noexcept;
 // Spans taken from the system and not yet returned (tests check that none is kept).
 std::size_t PackedSpansInUse() noexcept;
 

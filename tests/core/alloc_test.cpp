@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -80,29 +81,38 @@ TEST(PackedBlocks, BlocksStayApartAndTheSpansGoBackWithTheLast) {
     }
 }
 
-// A thread that ends gives back the pages of its span that it did not reach; the blocks it
-// cut stay whole, the last one included, whatever page it ends in, and the span goes when
-// they do.
+// A thread that ends its cutting gives back the pages of its span that it did not reach;
+// the blocks it cut stay whole, the last one included, whatever page it ends in, and the
+// span goes when they do. On POSIX systems the thread's end alone does the same.
 TEST(PackedBlocks, AThreadsBlocksOutliveIt) {
     const std::size_t spansBefore = platform::PackedSpansInUse();
-    for (const std::size_t bytes : {std::size_t{1}, std::size_t{40}, std::size_t{4095},
-                                    std::size_t{4096}, std::size_t{4097}}) {
-        SCOPED_TRACE(bytes);
-        std::vector<Taken> taken;
-        std::thread cutter([&] {
-            for (int i = 0; i < 300; ++i)
-                taken.push_back(
-                    {static_cast<unsigned char*>(platform::AllocatePackedBlock(bytes)), bytes});
+#ifdef _WIN32
+    const std::vector<bool> ways = {true};
+#else
+    const std::vector<bool> ways = {true, false};
+#endif
+    for (const bool endedFirst : ways) {
+        for (const std::size_t bytes : {std::size_t{1}, std::size_t{40}, std::size_t{4095},
+                                        std::size_t{4096}, std::size_t{4097}}) {
+            SCOPED_TRACE(std::to_string(bytes) + (endedFirst ? " ended" : " thread's end"));
+            std::vector<Taken> taken;
+            std::thread cutter([&] {
+                for (int i = 0; i < 300; ++i)
+                    taken.push_back(
+                        {static_cast<unsigned char*>(platform::AllocatePackedBlock(bytes)), bytes});
+                for (std::size_t i = 0; i < taken.size(); ++i)
+                    std::memset(taken[i].at, static_cast<int>(i % 251), taken[i].bytes);
+                if (endedFirst)
+                    platform::EndPackedCutting();
+            });
+            cutter.join();
             for (std::size_t i = 0; i < taken.size(); ++i)
-                std::memset(taken[i].at, static_cast<int>(i % 251), taken[i].bytes);
-        });
-        cutter.join();
-        for (std::size_t i = 0; i < taken.size(); ++i)
-            for (std::size_t b = 0; b < taken[i].bytes; ++b)
-                ASSERT_EQ(taken[i].at[b], i % 251) << "block " << i << " byte " << b;
-        for (const Taken& t : taken)
-            platform::FreePackedBlock(t.at, t.bytes);
-        EXPECT_EQ(platform::PackedSpansInUse(), spansBefore);
+                for (std::size_t b = 0; b < taken[i].bytes; ++b)
+                    ASSERT_EQ(taken[i].at[b], i % 251) << "block " << i << " byte " << b;
+            for (const Taken& t : taken)
+                platform::FreePackedBlock(t.at, t.bytes);
+            EXPECT_EQ(platform::PackedSpansInUse(), spansBefore);
+        }
     }
 }
 
