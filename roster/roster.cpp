@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
@@ -30,8 +30,9 @@ namespace {
 // thread that starts late or runs slowly reads fewer of them instead of holding up the rest.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 constexpr std::size_t kMostParts = 1024;
-// Threads beyond these, the records' page faults and the memory bus gain little.
-constexpr unsigned kMostThreads = 8;
+// More threads made the best loads faster here but the slow ones slower, and each holds a
+// span of its own that is not filled yet (up to 2 MB).
+constexpr unsigned kMostThreads = 4;
 
 void ReadLines(CStdioFile& file, Pool& pool, bool header) {
     std::string_view line;
@@ -52,12 +53,16 @@ struct Part {
     CStdioFile* file;
     Pool pool;
     std::exception_ptr failure;  // how the reading ended, when it failed
+    bool read = false;
 };
 
-// The parts of one file, read by several threads at once.
+// The parts of one file, read by several threads at once. The first part's records go
+// straight into the pool; each later part's join it, in the file's order, as soon as the
+// parts in front of it have, from whichever thread finishes the part that lets them, so
+// that the joining goes on beside the reading and a part's room is soon free for the next.
 class Parts {
   public:
-    Parts(CStdioFile& first, std::vector<CStdioFile>& rest) {
+    Parts(CStdioFile& first, std::vector<CStdioFile>& rest, Pool& pool) : m_pool(pool) {
         m_parts.reserve(rest.size() + 1);
         m_parts.push_back(Part{&first, {}, {}});
         for (CStdioFile& file : rest)
@@ -72,31 +77,32 @@ class Parts {
                 ReadPart(k);
     }
 
-    // Their records in the file's order, up to the first failure or the end mark, as reading
-    // the file in one go would have left the pool.
-    void JoinInto(Pool& pool) {
-        pool = std::move(m_parts[0].pool);
-        for (std::size_t k = 0; k <= m_last; ++k) {
-            if (k > 0)
-                pool.Append(std::move(m_parts[k].pool));
-            if (m_parts[k].failure)
-                std::rethrow_exception(m_parts[k].failure);
-        }
+    // Once every thread is done: the pool holds the records up to the first failure or the
+    // end mark, as reading the file in one go would have left it, and the failure escapes.
+    void End() const {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
     }
 
   private:
     void ReadPart(std::size_t k) noexcept {
         Part& part = m_parts[k];
+        Pool& pool = k == 0 ? m_pool : part.pool;
         try {
-            part.pool.SetSize(0, kGrowthStep);
-            ReadLines(*part.file, part.pool, k == 0);
+            pool.SetSize(0, kGrowthStep);
+            ReadLines(*part.file, pool, k == 0);
             if (part.file->MetEndMark())
                 KeepUpTo(k);
         } catch (...) {
             part.failure = std::current_exception();
             KeepUpTo(k);
         }
+        // Its buffers are not needed any more; the first part is the caller's file.
+        if (k > 0)
+            part.file->Close();
+        JoinReadParts(k);
     }
+
     // Nothing behind part k counts: its text ended there.
     void KeepUpTo(std::size_t k) noexcept {
         std::size_t last = m_last.load();
@@ -104,9 +110,28 @@ class Parts {
         }
     }
 
+    void JoinReadParts(std::size_t k) noexcept {
+        const std::lock_guard lock(m_joining);
+        m_parts[k].read = true;
+        while (!m_failure && m_joined <= m_last.load() && m_parts[m_joined].read) {
+            Part& part = m_parts[m_joined++];
+            try {
+                if (&part != &m_parts[0])
+                    m_pool.Append(std::move(part.pool));
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+            m_failure = part.failure;
+        }
+    }
+
+    Pool& m_pool;
     std::vector<Part> m_parts;
     std::atomic<std::size_t> m_next{0};
     std::atomic<std::size_t> m_last;
+    std::mutex m_joining;
+    std::size_t m_joined = 0;  // parts whose records are in the pool
+    std::exception_ptr m_failure;
 };
 
 // Starts the other threads and reads beside them, from a thread of its own: while others
@@ -131,7 +156,7 @@ void StartAndRead(Parts& parts, unsigned others) noexcept {
 }
 
 void ReadInParts(CStdioFile& first, std::vector<CStdioFile>& rest, Pool& pool, unsigned threads) {
-    Parts parts(first, rest);
+    Parts parts(first, rest, pool);
     std::thread starter;
     try {
         starter = std::thread(StartAndRead, std::ref(parts), threads - 2);
@@ -141,7 +166,7 @@ void ReadInParts(CStdioFile& first, std::vector<CStdioFile>& rest, Pool& pool, u
     parts.Read();
     if (starter.joinable())
         starter.join();
-    parts.JoinInto(pool);
+    parts.End();
 }
 }  // namespace
 

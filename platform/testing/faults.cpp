@@ -40,7 +40,7 @@ class Injector : public seams::Faults {
     Countdown allocations;
     Countdown reads;
     Scope scope = Scope::Everywhere;
-    int streamsOpen = 0;
+    std::atomic<int> streamsOpen{0};  // streams close on the threads that read them
 };
 
 Injector& Installed() {
