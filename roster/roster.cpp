@@ -30,8 +30,7 @@ namespace {
 // thread that starts late or runs slowly reads fewer of them instead of holding up the rest.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 constexpr std::size_t kMostParts = 1024;
-// More threads made the best loads faster here but the slow ones slower, and each holds a
-// span of its own that is not filled yet (up to 2 MB).
+// Four gave the steadiest loads here; eight gave faster best loads but slower slow ones.
 constexpr unsigned kMostThreads = 4;
 
 void ReadLines(CStdioFile& file, Pool& pool, bool header) {
@@ -138,11 +137,13 @@ class Parts {
 // fault in pages, starting a thread can take milliseconds, and the first thread reads
 // meanwhile.
 void StartAndRead(Parts& parts, unsigned others) noexcept {
+    platform::CutPackedInWindows(true);
     std::vector<std::thread> helpers;
     try {
         helpers.reserve(others);
         for (unsigned i = 0; i < others; ++i)
             helpers.emplace_back([&parts] {
+                platform::CutPackedInWindows(true);
                 parts.Read();
                 platform::EndPackedCutting();
             });
@@ -157,6 +158,13 @@ void StartAndRead(Parts& parts, unsigned others) noexcept {
 
 void ReadInParts(CStdioFile& first, std::vector<CStdioFile>& rest, Pool& pool, unsigned threads) {
     Parts parts(first, rest, pool);
+    // This thread too, for as long as the others read: it keeps its usual spans after.
+    struct InWindows {
+        InWindows() noexcept { platform::CutPackedInWindows(true); }
+        ~InWindows() { platform::CutPackedInWindows(false); }
+        InWindows(const InWindows&) = delete;
+        InWindows& operator=(const InWindows&) = delete;
+    } inWindows;
     std::thread starter;
     try {
         starter = std::thread(StartAndRead, std::ref(parts), threads - 2);

@@ -247,13 +247,17 @@ class Cursor {
 
     void* Cut(std::size_t bytes) {
         if (static_cast<std::size_t>(m_end - m_next) < bytes)
-            Renew();
+            Renew(bytes);
         void* const block = m_next;
         m_next += bytes;
         ++m_cut;
         LUMIVO_UNPOISON(block, bytes);
         return block;
     }
+
+    // From the next span on, this thread's spans take small pages, faulted in a window at a
+    // time as the cutting reaches them (or, off, as before).
+    void CutInWindows(bool on) noexcept { m_windowed = on; }
 
   private:
     void LetGo() noexcept {
@@ -262,28 +266,53 @@ class Cursor {
         // The blocks cut join the count, and the thread's hold on the span ends.
         Drop(m_span, kOwned - m_cut);
         m_span = nullptr;
-        m_next = m_end = nullptr;
+        m_next = m_end = m_spanEnd = nullptr;
         m_cut = 0;
     }
-    void Renew() {
-        void* pages = t_ahead != nullptr ? t_ahead->Take() : nullptr;
+
+    // Room for `bytes` more: the next windows of this span, or a new span.
+    void Renew(std::size_t bytes) {
+        if (m_end != m_spanEnd && static_cast<std::size_t>(m_spanEnd - m_next) >= bytes) {
+            OpenWindows(bytes);
+            return;
+        }
+        void* pages = !m_windowed && t_ahead != nullptr ? t_ahead->Take() : nullptr;
         if (pages == nullptr) {
-            pages = MapAlignedPages(kSpanBytes);
+            pages = m_windowed ? MapAlignedPagesUnfilled(kSpanBytes) : MapAlignedPages(kSpanBytes);
             if (pages == nullptr)
                 throw CMemoryException();
             g_spansInUse.fetch_add(1, std::memory_order_relaxed);
         }
         LetGo();
+        char* const at = static_cast<char*>(pages);
+        m_spanEnd = at + kSpanBytes;
+        m_next = at + kHeaderBytes;
+        m_end = m_windowed ? at : m_spanEnd;
+        if (m_windowed)
+            OpenWindows(bytes);  // before the header is written, which the faulting may clear
         m_span = new (pages) Span{kOwned};
-        m_next = static_cast<char*>(pages) + kHeaderBytes;
-        m_end = static_cast<char*>(pages) + kSpanBytes;
         LUMIVO_POISON(m_next, static_cast<std::size_t>(m_end - m_next));
     }
 
+    // Faults in whole windows behind m_end, as many as `bytes` more behind m_next need.
+    void OpenWindows(std::size_t bytes) noexcept {
+        const auto needed = static_cast<std::size_t>(m_next + bytes - m_end);
+        const std::size_t more = std::min((needed + kWindowBytes - 1) / kWindowBytes * kWindowBytes,
+                                          static_cast<std::size_t>(m_spanEnd - m_end));
+        FaultInPages(m_end, more);
+        if (m_span != nullptr)
+            LUMIVO_POISON(m_end, more);
+        m_end += more;
+    }
+
+    static constexpr std::size_t kWindowBytes = std::size_t{64} << 10;
+
     Span* m_span = nullptr;
     char* m_next = nullptr;
-    char* m_end = nullptr;
+    char* m_end = nullptr;  // how far the thread may cut: its span's end, or its windows'
+    char* m_spanEnd = nullptr;
     std::uint64_t m_cut = 0;
+    bool m_windowed = false;
 };
 
 // The thread's cursor, once for every block cut. The Windows cross compiler keeps C++
@@ -424,6 +453,14 @@ void FreePackedBlock(void* block, std::size_t bytes) noexcept {
     LUMIVO_POISON(block, PackedSize(bytes));
     const auto at = reinterpret_cast<std::uintptr_t>(block);
     Drop(reinterpret_cast<Span*>(at & ~(std::uintptr_t{kSpanBytes} - 1)), 1);
+}
+
+void CutPackedInWindows(bool on) noexcept {
+    try {
+        ThisThreadsCursor().CutInWindows(on);
+    } catch (const CMemoryException&) {
+        // No cursor yet and no memory for one: the thread's first cut will say so.
+    }
 }
 
 void EndPackedCutting() noexcept {

@@ -29,6 +29,11 @@ void* ShrinkBlock(void* block, std::size_t bytes) noexcept;
 inline constexpr std::size_t kMaxPackedBytes = 64 * 1024;
 void* AllocatePackedBlock(std::size_t bytes);
 void FreePackedBlock(void* block, std::size_t bytes) noexcept;
+// For a thread that is one of several cutting packed blocks at once: while on, from its
+// next span on, its spans take small pages, faulted in 64 KB at a time as its cutting reaches
+// them, rather than each a huge page (or pages made ready ahead) faulted in at once, so that
+// it holds little memory that it has not used yet.
+void CutPackedInWindows(bool on) noexcept;
 // For a thread that cut packed blocks and is about to end: ends its cutting, so that the
 // span it cut from goes back with its last block, and gives back now the span's pages it
 // did not reach. On POSIX systems a thread's end does the same; on Windows nothing does.

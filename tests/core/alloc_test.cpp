@@ -83,26 +83,35 @@ TEST(PackedBlocks, BlocksStayApartAndTheSpansGoBackWithTheLast) {
 
 // A thread that ends its cutting gives back the pages of its span that it did not reach;
 // the blocks it cut stay whole, the last one included, whatever page it ends in, and the
-// span goes when they do. On POSIX systems the thread's end alone does the same.
+// span goes when they do. On POSIX systems the thread's end alone does the same. A thread
+// that cuts in windows has its pages faulted in as it goes: blocks across the windows' edges,
+// and one as large as a packed block can be, stay whole too.
 TEST(PackedBlocks, AThreadsBlocksOutliveIt) {
-    const std::size_t spansBefore = platform::PackedSpansInUse();
-#ifdef _WIN32
-    const std::vector<bool> ways = {true};
-#else
-    const std::vector<bool> ways = {true, false};
+    struct Way {
+        const char* name;
+        bool endedFirst;
+        bool inWindows;
+    };
+    std::vector<Way> ways = {{"ended", true, false}, {"in windows, ended", true, true}};
+#ifndef _WIN32
+    ways.push_back({"the thread's end", false, false});
 #endif
-    for (const bool endedFirst : ways) {
-        for (const std::size_t bytes : {std::size_t{1}, std::size_t{40}, std::size_t{4095},
-                                        std::size_t{4096}, std::size_t{4097}}) {
-            SCOPED_TRACE(std::to_string(bytes) + (endedFirst ? " ended" : " thread's end"));
+    const std::size_t spansBefore = platform::PackedSpansInUse();
+    for (const Way& way : ways) {
+        for (const std::size_t bytes :
+             {std::size_t{1}, std::size_t{40}, std::size_t{4095}, std::size_t{4096},
+              std::size_t{4097}, platform::kMaxPackedBytes}) {
+            SCOPED_TRACE(std::to_string(bytes) + ", " + way.name);
             std::vector<Taken> taken;
             std::thread cutter([&] {
+                if (way.inWindows)
+                    platform::CutPackedInWindows(true);
                 for (int i = 0; i < 300; ++i)
                     taken.push_back(
                         {static_cast<unsigned char*>(platform::AllocatePackedBlock(bytes)), bytes});
                 for (std::size_t i = 0; i < taken.size(); ++i)
                     std::memset(taken[i].at, static_cast<int>(i % 251), taken[i].bytes);
-                if (endedFirst)
+                if (way.endedFirst)
                     platform::EndPackedCutting();
             });
             cutter.join();
