@@ -133,25 +133,26 @@ class Parts {
     std::exception_ptr m_failure;
 };
 
+// What each thread started for the parts does, to its end.
+void ReadOnThisThread(Parts& parts) noexcept {
+    platform::CutPackedInWindows(true);
+    parts.Read();
+    platform::EndPackedCutting();
+}
+
 // Starts the other threads and reads beside them, from a thread of its own: while others
 // fault in pages, starting a thread can take milliseconds, and the first thread reads
 // meanwhile.
 void StartAndRead(Parts& parts, unsigned others) noexcept {
-    platform::CutPackedInWindows(true);
     std::vector<std::thread> helpers;
     try {
         helpers.reserve(others);
         for (unsigned i = 0; i < others; ++i)
-            helpers.emplace_back([&parts] {
-                platform::CutPackedInWindows(true);
-                parts.Read();
-                platform::EndPackedCutting();
-            });
+            helpers.emplace_back(ReadOnThisThread, std::ref(parts));
     } catch (const std::exception&) {
         // Fewer threads.
     }
-    parts.Read();
-    platform::EndPackedCutting();
+    ReadOnThisThread(parts);
     for (std::thread& helper : helpers)
         helper.join();
 }

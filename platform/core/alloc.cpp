@@ -237,8 +237,8 @@ class Cursor {
     Cursor& operator=(const Cursor&) = delete;
     ~Cursor() { End(); }
 
-    // The thread cuts no more from its span: the pages it did not reach go back, since a
-    // span is faulted in whole when it is made.
+    // The thread cuts no more from its span: the pages faulted in that it did not reach go
+    // back.
     void End() noexcept {
         if (m_span != nullptr)
             ReleasePages(m_next, static_cast<std::size_t>(m_end - m_next));
@@ -329,35 +329,34 @@ DWORD CursorSlot() noexcept {
     return slot;
 }
 
-Cursor*& CursorIfNoSlot() noexcept {
-    return t_cursorIfNoSlot;
+Cursor* StoredCursor() noexcept {
+    const DWORD slot = CursorSlot();
+    return slot != TLS_OUT_OF_INDEXES ? static_cast<Cursor*>(::TlsGetValue(slot))
+                                      : t_cursorIfNoSlot;
+}
+
+void StoreCursor(Cursor* cursor) noexcept {
+    const DWORD slot = CursorSlot();
+    if (slot != TLS_OUT_OF_INDEXES)
+        ::TlsSetValue(slot, cursor);
+    else
+        t_cursorIfNoSlot = cursor;
 }
 
 Cursor& ThisThreadsCursor() {
-    const DWORD slot = CursorSlot();
-    if (slot != TLS_OUT_OF_INDEXES)
-        if (void* const known = ::TlsGetValue(slot))
-            return *static_cast<Cursor*>(known);
-    Cursor*& fallback = CursorIfNoSlot();
-    if (slot == TLS_OUT_OF_INDEXES && fallback != nullptr)
-        return *fallback;
+    if (Cursor* const known = StoredCursor())
+        return *known;
+    // The slot owns it, until EndThisThreadsCursor.
     Cursor* const made = new (std::nothrow) Cursor();
     if (made == nullptr)
         throw CMemoryException();
-    if (slot != TLS_OUT_OF_INDEXES)
-        ::TlsSetValue(slot, made);
-    else
-        fallback = made;
+    StoreCursor(made);
     return *made;
 }
 
 void EndThisThreadsCursor() noexcept {
-    const DWORD slot = CursorSlot();
-    Cursor* const cursor = slot != TLS_OUT_OF_INDEXES ? static_cast<Cursor*>(::TlsGetValue(slot))
-                                                      : std::exchange(CursorIfNoSlot(), nullptr);
-    if (slot != TLS_OUT_OF_INDEXES)
-        ::TlsSetValue(slot, nullptr);
-    delete cursor;
+    delete StoredCursor();
+    StoreCursor(nullptr);
 }
 #else
 thread_local Cursor t_cursor;
@@ -426,13 +425,6 @@ void* ReallocateBlock(void* block, std::size_t bytes) {
 
 void FreeBlock(void* block) noexcept {
     std::free(block);
-}
-
-void* ShrinkBlock(void* block, std::size_t bytes) noexcept {
-    if (block == nullptr || bytes == 0 || bytes >= UsableBytes(block))
-        return block;
-    void* const smaller = std::realloc(block, bytes);
-    return smaller != nullptr ? smaller : block;
 }
 
 void* AllocatePackedBlock(std::size_t bytes) {

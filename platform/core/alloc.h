@@ -14,9 +14,6 @@ void* AllocateBlock(std::size_t bytes);
 // grow (alloc.cpp), so that growing it by steps seldom moves it.
 void* ReallocateBlock(void* block, std::size_t bytes);
 void FreeBlock(void* block) noexcept;
-// Gives back the room of a block past its first `bytes` (> 0), keeping them; the block may
-// move. Where the heap cannot shrink it, it stays as it was.
-void* ShrinkBlock(void* block, std::size_t bytes) noexcept;
 
 // Packed blocks: for the many small blocks of a roster's records, which are made one after
 // the other, never grow, and go one at a time or all together. They are cut in turn from

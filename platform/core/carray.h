@@ -82,10 +82,9 @@ class CArray {
         return index;
     }
 
-    // Moves every element of other behind this array's, in order, leaving other empty. The
-    // room grows by whole growth steps; other's room is given back as it empties, so that
-    // the two together never hold much more memory than their elements. On
-    // CMemoryException both are as they were.
+    // Moves every element of other behind this array's, in order, leaving other empty and
+    // its room released. The room grows by whole growth steps. On CMemoryException both are
+    // as they were.
     void Append(CArray&& other);
 
     // All accessors throw CInvalidArgException outside 0 .. size - 1.
@@ -164,22 +163,9 @@ void CArray<TYPE, ARG_TYPE>::Append(CArray&& other) {
         const INT_PTR step = m_growBy > 0 ? m_growBy : 1;
         Grow(m_room + (total - m_room + step - 1) / step * step);
     }
-    // From the end, a window at a time, each window's room in other released behind it
-    // where other is large: a smaller block is given back whole at the end.
-    constexpr INT_PTR kWindow = std::max<INT_PTR>(1, (64 * 1024) / sizeof(TYPE));
-    const bool shrink = other.m_size > 16 * kWindow;
-    while (other.m_size > 0) {
-        const INT_PTR n = std::min<INT_PTR>(other.m_size, kWindow);
-        other.m_size -= static_cast<std::int32_t>(n);
-        std::memcpy(static_cast<void*>(m_data + m_size + other.m_size),
-                    static_cast<const void*>(other.m_data + other.m_size),
-                    static_cast<std::size_t>(n) * sizeof(TYPE));
-        if (other.m_size > 0 && shrink) {
-            other.m_data = static_cast<TYPE*>(platform::ShrinkBlock(
-                other.m_data, static_cast<std::size_t>(other.m_size) * sizeof(TYPE)));
-            other.m_room = other.m_size;
-        }
-    }
+    std::memcpy(static_cast<void*>(m_data + m_size), static_cast<const void*>(other.m_data),
+                static_cast<std::size_t>(other.m_size) * sizeof(TYPE));
+    other.m_size = 0;  // moved: nothing of other's to destroy
     m_size = static_cast<std::int32_t>(total);
     other.RemoveAll();
 }

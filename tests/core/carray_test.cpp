@@ -316,8 +316,8 @@ Pool MakePoolFrom(INT_PTR first, INT_PTR count) {
     return pool;
 }
 
-// The parts of a roster read in parts join in order; a part larger than the window that is
-// moved at a time crosses several of them.
+// The parts of a roster read in parts join in order, in rooms of whole steps, whatever
+// their sizes.
 TEST(CArrayAppend, MovesEveryElementBehindInOrder) {
     struct Case {
         INT_PTR front;
