@@ -308,40 +308,59 @@ TEST(ReadRoster, AReadFailureEscapesAndKeepsTheRecordsBeforeIt) {
     }
 }
 
-TEST(ReadRoster, AnAllocationFailureEscapesAndKeepsOnlyWholeRecords) {
-    const Records all = FailureRecords();
-    ScratchDir dir;
-    const CString path = dir.Write("roster.csv", ToUtf8(kFailureText));
-    std::size_t mostKept = 0;
+// Fails the k-th allocation (memory) or read of a load, for k = 1, 2, ... until a load no
+// longer fails: each failed load must have raised the layer's error of that kind and left
+// the file's first records, each whole; the last, all of them.
+struct Walked {
     long failures = 0;
+    std::size_t mostKept = 0;
+};
+
+Walked WalkFailures(const CString& path, const Records& all, bool memory, const Way& way) {
+    Walked walked;
     for (long k = 1;; ++k) {
-        SCOPED_TRACE("failing allocation " + std::to_string(k));
-        ASSERT_LT(k, 10'000) << "the injected failure is never reached";
+        SCOPED_TRACE(std::string(memory ? "failing allocation " : "failing read ") +
+                     std::to_string(k));
+        EXPECT_LT(k, 10'000) << "the injected failure is never reached";
+        if (k >= 10'000)
+            return walked;
         CStdioFile file = Open(path);
         roster::Pool pool;
         bool failed = false;
         {
             FaultsOff off;
-            platform::faults::FailAllocationAt(k);
+            if (memory)
+                platform::faults::FailAllocationAt(k);
+            else
+                platform::faults::FailReadAt(k);
             try {
-                roster::ReadRoster(file, pool);
+                roster::ReadRoster(file, pool, way.parts, way.threads);
             } catch (const CMemoryException&) {
-                failed = true;
+                failed = memory;
+            } catch (const CFileException&) {
+                failed = !memory;
             }
         }
         const Records got = RecordsOf(pool);
         if (!failed) {
             EXPECT_EQ(got, all);
-            break;
+            return walked;
         }
-        ++failures;
+        ++walked.failures;
         ExpectWholePrefix(got, all);
-        mostKept = std::max(mostKept, got.size());
+        walked.mostKept = std::max(walked.mostKept, got.size());
     }
+}
+
+TEST(ReadRoster, AnAllocationFailureEscapesAndKeepsOnlyWholeRecords) {
+    const Records all = FailureRecords();
+    ScratchDir dir;
+    const CString path = dir.Write("roster.csv", ToUtf8(kFailureText));
+    const Walked walked = WalkFailures(path, all, true, {1, 1});
     // The pool and every record with fields need a block, so there is a failure before
     // the first record and one inside the last.
-    EXPECT_GT(failures, static_cast<long>(all.size()));
-    EXPECT_EQ(mostKept, all.size() - 1);
+    EXPECT_GT(walked.failures, static_cast<long>(all.size()));
+    EXPECT_EQ(walked.mostKept, all.size() - 1);
 }
 
 // Read in parts, a failure in any part, whichever thread meets it, leaves the records of the
@@ -351,36 +370,8 @@ TEST(ReadRoster, InPartsAFailureKeepsTheFilesFirstRecords) {
     ScratchDir dir;
     const CString path = dir.Write("roster.csv", ToUtf8(kFailureText));
     for (const bool memory : {false, true}) {
-        long failures = 0;
-        for (long k = 1;; ++k) {
-            SCOPED_TRACE(std::string(memory ? "allocation " : "read ") + std::to_string(k));
-            ASSERT_LT(k, 10'000) << "the injected failure is never reached";
-            CStdioFile file = Open(path);
-            roster::Pool pool;
-            bool failed = false;
-            {
-                FaultsOff off;
-                if (memory)
-                    platform::faults::FailAllocationAt(k);
-                else
-                    platform::faults::FailReadAt(k);
-                try {
-                    roster::ReadRoster(file, pool, 5, 3);
-                } catch (const CMemoryException&) {
-                    failed = memory;
-                } catch (const CFileException&) {
-                    failed = !memory;
-                }
-            }
-            const Records got = RecordsOf(pool);
-            if (!failed) {
-                EXPECT_EQ(got, all);
-                break;
-            }
-            ++failures;
-            ExpectWholePrefix(got, all);
-        }
-        EXPECT_GT(failures, static_cast<long>(all.size()));
+        SCOPED_TRACE(memory ? "memory" : "reads");
+        EXPECT_GT(WalkFailures(path, all, memory, {5, 3}).failures, static_cast<long>(all.size()));
     }
 }
 
